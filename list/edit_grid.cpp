@@ -29,16 +29,22 @@ int CEditGrid::VisibleRows() const {
 }
 
 bool CEditGrid::IsRowVisible(int row) const {
-  const int top = TopRow();
-  return top <= row && row <= top + VisibleRows() - 1;
+  if (!RowShown(row)) return false;
+  const int top = ViewIndex(TopRow()), at = ViewIndex(row);
+  return top <= at && at <= top + VisibleRows() - 1;
 }
 
 void CEditGrid::ScrollToRow(int row, bool down) {
+  if (!RowShown(row)) return;
   while (!IsRowVisible(row)) {
     const int top = TopRow();
-    SetTopRow(top + (down ? 1 : -1));
+    SetTopRow(StepRow(top, down ? 1 : -1));
     if (TopRow() == top) return;
   }
+}
+
+void CEditGrid::FollowRow(int row, bool down) {
+  if (RowShown(row) && !IsRowVisible(row)) SetTopRow(down ? StepRow(TopRow(), 1) : row);
 }
 
 void CEditGrid::Select(int top, int left, int bottom, int right) {
@@ -99,41 +105,61 @@ void CEditGrid::MoveBlock(MoveDirection direction) {
       ShowColumn(left - 1);
       break;
     case MoveDirection::kDown:
-      if (bottom >= Rows() - 1) break;
-      for (int k = left; k <= right; ++k)
-        for (int r = bottom; r >= top; --r) SwapCells(r, k, r + 1, k);
-      Select(top + 1, left, bottom + 1, right);
-      if (!IsRowVisible(bottom + 1)) ScrollToRow(bottom + 1, true);
+    case MoveDirection::kUp: {
+      const bool down = direction == MoveDirection::kDown;
+      const std::vector<int> rows = RowsWithNeighbour(top, bottom, down);
+      if (rows.empty()) break;
+      // The cells travel along the shown rows; a hidden row between them keeps its own.
+      for (int k = left; k <= right; ++k) {
+        if (down) {
+          for (size_t i = rows.size() - 1; i > 0; --i) SwapCells(rows[i - 1], k, rows[i], k);
+        } else {
+          for (size_t i = 0; i + 1 < rows.size(); ++i) SwapCells(rows[i + 1], k, rows[i], k);
+        }
+      }
+      const int newTop = down ? rows[1] : rows.front();
+      const int newBottom = down ? rows.back() : rows[rows.size() - 2];
+      Select(newTop, left, newBottom, right);
+      ScrollToRow(down ? newBottom : newTop, down);
       break;
-    case MoveDirection::kUp:
-      if (top < 2) break;
-      for (int k = left; k <= right; ++k)
-        for (int r = top; r <= bottom; ++r) SwapCells(r, k, r - 1, k);
-      Select(top - 1, left, bottom - 1, right);
-      if (!IsRowVisible(top - 1)) ScrollToRow(top - 1, false);
-      break;
+    }
   }
+}
+
+std::vector<int> CEditGrid::RowsWithNeighbour(int first, int last, bool down) const {
+  std::vector<int> rows = ShownRowsIn(first, last);
+  if (rows.empty()) return rows;
+  const int over = StepRow(down ? rows.back() : rows.front(), down ? 1 : -1);
+  if (over == (down ? rows.back() : rows.front())) return {};
+  down ? void(rows.push_back(over)) : void(rows.insert(rows.begin(), over));
+  return rows;
 }
 
 void CEditGrid::MoveLines(MoveDirection direction) {
   if (direction != MoveDirection::kUp && direction != MoveDirection::kDown) return;
-  const int step = direction == MoveDirection::kDown ? 1 : -1;
-  const int first = std::min(Row(), RowSel()), last = std::max(Row(), RowSel());
-  if (std::min(first, first + step) < 1 || std::max(last, last + step) > Rows() - 1) return;
+  const bool down = direction == MoveDirection::kDown;
+  const std::vector<int> rows =
+      RowsWithNeighbour(std::min(Row(), RowSel()), std::max(Row(), RowSel()), down);
+  if (rows.empty()) return;
   const int colSel = ColSel();
-  // The line the block moves over takes the place the block leaves.
-  const int over = step > 0 ? last + 1 : first - 1;
+  // The line the block moves over takes the place the block leaves; under a filter the
+  // block moves past the next line in view, and the hidden lines stay where they are.
+  const int over = down ? rows.back() : rows.front();
   {
     RedrawOff batch(*this);
     const QStringList kept = ReadRowCells(over);
-    for (int r = over - step; r >= first && r <= last; r -= step)
-      WriteRowCells(r + step, ReadRowCells(r));
-    WriteRowCells(step > 0 ? first : last, kept);
-    SetRow(first + step);
-    SetRowSel(last + step);
+    if (down) {
+      for (size_t i = rows.size() - 1; i > 0; --i) WriteRowCells(rows[i], ReadRowCells(rows[i - 1]));
+      WriteRowCells(rows.front(), kept);
+    } else {
+      for (size_t i = 0; i + 1 < rows.size(); ++i) WriteRowCells(rows[i], ReadRowCells(rows[i + 1]));
+      WriteRowCells(rows.back(), kept);
+    }
+    SetRow(down ? rows[1] : rows.front());
+    SetRowSel(down ? rows.back() : rows[rows.size() - 2]);
     // Setting Row collapsed the columns; the moved block stays selected as it was.
     SetColSel(colSel);
-    if (!IsRowVisible(over)) SetTopRow(step > 0 ? TopRow() + 1 : over);
+    FollowRow(over, down);
   }
   owner_.SetModifiedFlag(true);
 }
@@ -142,7 +168,7 @@ void CEditGrid::ClearCells() {
   NormalizeSelection();
   {
     RedrawOff batch(*this);
-    for (int r = Row(); r <= RowSel(); ++r)
+    for (const int r : ShownRowsIn(Row(), RowSel()))
       for (int k = Col(); k <= ColSel(); ++k) SetTextMatrix(r, k, QString());
   }
   owner_.SetModifiedFlag(true);
@@ -166,7 +192,7 @@ void CEditGrid::UniformCells() {
     for (int k = col;; k += colStep) {
       const QString text = TextMatrix(row, k);
       for (int r = row + rowStep;; r += rowStep) {
-        SetTextMatrix(r, k, text);
+        if (RowShown(r)) SetTextMatrix(r, k, text);
         if (r == rowSel) break;
       }
       if (k == colSel) break;
@@ -182,6 +208,8 @@ void CEditGrid::BeginEdit(int ch) {
   const int row = Row(), col = Col();
   // The captions and row numbers are not list data.
   if (row < 1 || col < 1 || row >= Rows() || col >= Cols()) return;
+  // A line a filter hides is not on screen to be typed into.
+  if (!RowShown(row)) return;
   // A column the layout does not describe cannot be edited.
   if (col >= static_cast<int>(g_columns.size())) return;
   const QRect cell(CellLeft(), CellTop(), CellWidth(), CellHeight());
@@ -204,8 +232,8 @@ void CEditGrid::BeginEdit(int ch) {
 void CEditGrid::OpenListBox(const QRect& cell) {
   ListBoxPlacement placement;
   placement.cell = cell;
-  placement.rowsBelow = TopRow() + VisibleRows() - Row();
-  placement.rowsAbove = Row() - TopRow() + 1;
+  placement.rowsBelow = ViewIndex(TopRow()) + VisibleRows() - ViewIndex(Row());
+  placement.rowsAbove = ViewIndex(Row()) - ViewIndex(TopRow()) + 1;
   placement.itemCount = listBox_->count();
   placement.itemHeight = listBox_->ItemHeight();
   placement.border = listBox_->BorderThickness();
@@ -256,13 +284,13 @@ bool CEditGrid::Step(MoveDirection direction, bool extend) {
   const bool vertical = direction == MoveDirection::kUp || direction == MoveDirection::kDown;
   const int step = direction == MoveDirection::kUp || direction == MoveDirection::kLeft ? -1 : 1;
   const int from = vertical ? (extend ? RowSel() : Row()) : (extend ? ColSel() : Col());
-  const int to = from + step;
+  const int to = vertical ? StepRow(from, step) : from + step;
   // The captions and row numbers are not stepped onto.
-  if (to < 1 || to > (vertical ? Rows() : Cols()) - 1) return false;
+  if (to == from || to < 1 || to > (vertical ? Rows() : Cols()) - 1) return false;
   if (vertical) {
     extend ? SetRowSel(to) : SetRow(to);
     // Going down the view follows by one row; going up, the row comes to the top.
-    if (!IsRowVisible(to)) SetTopRow(step > 0 ? TopRow() + 1 : to);
+    FollowRow(to, step > 0);
   } else {
     extend ? SetColSel(to) : SetCol(to);
     ShowColumn(to);
@@ -273,7 +301,7 @@ bool CEditGrid::Step(MoveDirection direction, bool extend) {
 void CEditGrid::NextCell() {
   if (Col() < Cols() - 1) {
     Step(MoveDirection::kRight, false);
-  } else if (Row() < Rows() - 1) {
+  } else if (StepRow(Row(), 1) != Row()) {
     SetCol(1);
     Step(MoveDirection::kDown, false);
     ShowColumn(1);
@@ -283,7 +311,7 @@ void CEditGrid::NextCell() {
 void CEditGrid::PreviousCell() {
   if (Col() > 1) {
     Step(MoveDirection::kLeft, false);
-  } else if (Row() >= 2) {
+  } else if (StepRow(Row(), -1) != Row()) {
     SetCol(Cols() - 1);
     Step(MoveDirection::kUp, false);
     ShowColumn(Cols() - 1);
@@ -330,7 +358,7 @@ void CEditGrid::HandleKey(const QKeyEvent* event) {
     }
     case Qt::Key_Home:
       if (ctrl) {
-        SetRow(1);
+        SetRow(std::max(StepRow(0, 1), 1));
         SetTopRow(1);
       } else if (shift) {
         if (ColSel() > 1) SetColSel(1);
@@ -341,7 +369,7 @@ void CEditGrid::HandleKey(const QKeyEvent* event) {
       break;
     case Qt::Key_End:
       if (ctrl) {
-        SetRow(Rows() - 1);
+        SetRow(std::min(StepRow(Rows(), -1), Rows() - 1));
         SetTopRow(Rows() - 1);
       } else if (shift) {
         if (ColSel() < Cols() - 1) SetColSel(Cols() - 1);

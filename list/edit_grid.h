@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QStringList>
+#include <vector>
 
 #include "list/flex_grid.h"
 
@@ -23,6 +24,9 @@ class CEditGrid : public FlexGrid {
   bool IsRowVisible(int row) const;
   // Steps TopRow towards row until it is visible or TopRow can move no further.
   void ScrollToRow(int row, bool down);
+  // Brings a row the current cell moved onto into view: going down, the view follows by
+  // one row; going up, the row comes to the top. A hidden row leaves the view alone.
+  void FollowRow(int row, bool down);
   // Makes (Row, Col) the top-left corner of the selection.
   void NormalizeSelection();
   // The texts of columns 0 .. Cols-1.
@@ -79,6 +83,9 @@ class CEditGrid : public FlexGrid {
   void PageUp(bool extend);
   void PageDown(bool extend);
   void ShowColumn(int col);
+  // The shown rows among first .. last and, before or after them, the shown row a move
+  // goes over; empty when there is none to go over.
+  std::vector<int> RowsWithNeighbour(int first, int last, bool down) const;
   void Select(int top, int left, int bottom, int right);
   void OpenListBox(const QRect& cell);
 

@@ -112,15 +112,19 @@ void FlexGrid::SyncLayout() const {
   const_cast<FlexGrid*>(this)->executeDelayedItemsLayout();
 }
 
-int FlexGrid::MaxTopRow() const {
+int FlexGrid::MaxTopView() const {
   if (!model_->ShapePending()) {
     SyncLayout();
-    return verticalScrollBar()->maximum() + 1;
+    return verticalScrollBar()->maximum();
   }
   // As the view will compute it once it knows the rows: the last rows that fit whole.
   const int fit = std::max(1, viewport()->height() / std::max(1, rowHeight_));
-  return std::max(1, Rows() - 1 - fit + 1);
+  return std::max(0, model_->ShownCount() - fit);
 }
+
+int FlexGrid::MaxTopRow() const { return TopOf(MaxTopView()); }
+
+int FlexGrid::TopOf(int view) const { return std::max(model_->GridRow(view), 1); }
 
 int FlexGrid::MaxLeftCol() const {
   if (!model_->ShapePending()) {
@@ -142,19 +146,19 @@ int FlexGrid::TopRow() const {
   // Scrolled to the end, the view aligns the last row with the bottom edge, and the row at
   // the top edge may be cut off; the first row in view is the first one that starts in it.
   const int index = rowAt(0);
-  if (index < 0) return verticalScrollBar()->value() + 1;
-  const bool cut = rowViewportPosition(index) < 0 && index + 2 < Rows() &&
+  if (index < 0) return TopOf(verticalScrollBar()->value());
+  const bool cut = rowViewportPosition(index) < 0 && index + 1 < model_->ShownCount() &&
                    rowViewportPosition(index + 1) < viewport()->height();
-  return index + (cut ? 2 : 1);
+  return TopOf(index + (cut ? 1 : 0));
 }
 
 void FlexGrid::SetTopRow(int row) {
-  row = std::clamp(row, 1, MaxTopRow());
+  const int view = std::clamp(model_->ViewIndex(row), 0, MaxTopView());
   if (model_->ShapePending()) {
-    pendingTop_ = row;
+    pendingTop_ = TopOf(view);
     return;
   }
-  verticalScrollBar()->setValue(row - 1);
+  verticalScrollBar()->setValue(view);
 }
 
 int FlexGrid::LeftCol() const {
@@ -267,9 +271,9 @@ int FlexGrid::RowY(int row) const {
   if (row <= 0) return 0;
   if (!model_->ShapePending()) {
     SyncLayout();
-    return viewport()->y() + rowViewportPosition(row - 1);
+    return viewport()->y() + rowViewportPosition(model_->ViewIndex(row));
   }
-  return viewport()->y() + (row - TopRow()) * rowHeight_;
+  return viewport()->y() + (model_->ViewIndex(row) - model_->ViewIndex(TopRow())) * rowHeight_;
 }
 
 int FlexGrid::RowAtY(int y, bool unbounded) const {
@@ -281,8 +285,10 @@ int FlexGrid::RowAtY(int y, bool unbounded) const {
   // Every data row is as high as the next, so the rows count on from the first in view,
   // wherever the view has placed it.
   const int first = TopRow();
-  const int row = first + FloorDiv(y - RowY(first), std::max(1, rowHeight_));
-  return unbounded || (row >= 1 && row < Rows()) ? row : -1;
+  const int view = model_->ViewIndex(first) + FloorDiv(y - RowY(first), std::max(1, rowHeight_));
+  if (!unbounded) return model_->GridRow(view);
+  if (!model_->Filtered()) return view + 1;
+  return model_->GridRow(std::clamp(view, 0, model_->ShownCount() - 1));
 }
 
 int FlexGrid::ColAtX(int x, bool unbounded) const {
@@ -400,15 +406,66 @@ void FlexGrid::Sort() {
 
 void FlexGrid::AddItem(const QString& text, int index) {
   if (index < 1 || index > Rows()) return;
+  // Under a filter the view takes a new shape by a reset; a batch keeps its scroll position.
+  RedrawOff batch(*this);
   BeforeShapeChange();
   model_->InsertRow(index, text.split(QLatin1Char('\t')));
 }
 
 void FlexGrid::RemoveItem(int index) {
   if (index < 1 || index >= Rows()) return;
+  RedrawOff batch(*this);
   BeforeShapeChange();
   model_->RemoveRow(index);
   ClampSelection();
+}
+
+void FlexGrid::RemoveItems(const std::vector<int>& rows) {
+  RedrawOff batch(*this);
+  BeforeShapeChange();
+  model_->RemoveRows(rows);
+  ClampSelection();
+}
+
+void FlexGrid::SetHiddenRows(const std::vector<uint8_t>& hidden) {
+  RedrawOff batch(*this);
+  BeforeShapeChange();
+  model_->SetHiddenRows(hidden);
+}
+
+void FlexGrid::RevealRow(int row) {
+  RedrawOff batch(*this);
+  BeforeShapeChange();
+  model_->RevealRow(row);
+}
+
+bool FlexGrid::Filtered() const { return model_->Filtered(); }
+
+bool FlexGrid::RowShown(int row) const { return model_->RowShown(row); }
+
+int FlexGrid::ShownRowCount() const { return model_->ShownCount(); }
+
+int FlexGrid::ViewIndex(int row) const { return model_->ViewIndex(row); }
+
+int FlexGrid::StepRow(int row, int steps) const {
+  const int count = model_->ShownCount();
+  if (count == 0 || steps == 0) return row;
+  // From a hidden row, ViewIndex names the next shown one: a step down lands there.
+  const int from = model_->ViewIndex(row);
+  const int view = steps > 0 && !model_->RowShown(row) ? from + steps - 1 : from + steps;
+  const int to = model_->GridRow(std::clamp(view, 0, count - 1));
+  return (steps > 0 ? to > row : to < row) ? to : row;
+}
+
+std::vector<int> FlexGrid::ShownRowsIn(int first, int last) const {
+  std::vector<int> rows;
+  const int count = model_->ShownCount();
+  for (int view = model_->ViewIndex(first); view < count; ++view) {
+    const int row = model_->GridRow(view);
+    if (row > last) break;
+    rows.push_back(row);
+  }
+  return rows;
 }
 
 void FlexGrid::Clear() {

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 #include <QTableView>
+#include <cstdint>
 #include <vector>
 
 #include "list/cell_store.h"
@@ -12,6 +13,7 @@
 class GridModel;
 class GridHeader;
 class GridCorner;
+class GridDelegate;
 
 // Cell alignments the list uses.
 constexpr int kAlignLeftTop = 0;
@@ -78,6 +80,25 @@ class FlexGrid : public QTableView {
   // cell's colour; the same as setting each of those cells, in one step.
   void NumberRows();
 
+  // A filter's hidden rows stay in the grid and in every operation above; the view, the
+  // scroll position and the moves of the current cell by key and mouse skip them. hidden
+  // holds a flag per row (entry 0 is not read); empty shows every row.
+  void SetHiddenRows(const std::vector<uint8_t>& hidden);
+  // Shows a hidden row again, as the filter is left in place for the others.
+  void RevealRow(int row);
+  bool Filtered() const;
+  bool RowShown(int row) const;
+  int ShownRowCount() const;
+  // The row steps shown rows away (up when negative), stopping at the first or last shown
+  // row; from a hidden row the first step lands on the nearest shown row that way. row
+  // itself when no shown row lies that way.
+  int StepRow(int row, int steps) const;
+  // The shown rows among first .. last, in order.
+  std::vector<int> ShownRowsIn(int first, int last) const;
+  // Where row stands among the shown rows (where the next shown row stands, when it is
+  // hidden): the distance in the view between two rows.
+  int ViewIndex(int row) const;
+
   // False holds back every repaint; true repaints once.
   bool Redraw() const { return redraw_; }
   void SetRedraw(bool on);
@@ -115,6 +136,8 @@ class FlexGrid : public QTableView {
   void AddItem(const QString& text, int index);
   // Removes row index (1 .. Rows-1); the current cell and corner are kept inside the grid.
   void RemoveItem(int index);
+  // Removes the rows named (ascending) at once.
+  void RemoveItems(const std::vector<int>& rows);
   // Empties every cell, captions and row numbers included; colours and alignments stay.
   void Clear();
   // Repaints, unless Redraw is false.
@@ -152,6 +175,7 @@ class FlexGrid : public QTableView {
   void changeEvent(QEvent* event) override;
 
  private:
+  friend class GridDelegate;
   friend class GridHeader;
   friend class GridCorner;
   enum class Drag { kNone, kCells, kColumns, kRows };
@@ -178,6 +202,9 @@ class FlexGrid : public QTableView {
 
   void SyncLayout() const;
   int MaxTopRow() const;
+  int MaxTopView() const;
+  // The grid row at a view index, 1 where there is none, so that TopRow is always a row.
+  int TopOf(int view) const;
   int MaxLeftCol() const;
   // Before the row or column count changes while drawing is off, the view keeps the old
   // shape until Redraw is true; the scroll position is kept here meanwhile.

@@ -34,7 +34,7 @@ void FlexGrid::WheelTurned(int delta) {
   wheelRest_ += delta * kWheelRowsPerNotch;
   const int rows = wheelRest_ / kWheelNotch;
   wheelRest_ -= rows * kWheelNotch;
-  if (rows != 0) SetTopRow(TopRow() - rows);
+  if (rows != 0) SetTopRow(StepRow(TopRow(), -rows));
 }
 
 void FlexGrid::keyPressEvent(QKeyEvent* event) {
@@ -76,9 +76,13 @@ void FlexGrid::MousePress(QMouseEvent* event, QPoint point) {
     RightButtonDown(point);
     return;
   }
-  const int lastRow = Rows() - 1, lastCol = Cols() - 1;
+  const int lastCol = Cols() - 1;
   const int row = mouseRow_, col = mouseCol_;
-  if (event->button() != Qt::LeftButton || row < 0 || col < 0 || lastRow < 1 || lastCol < 1) return;
+  if (event->button() != Qt::LeftButton || row < 0 || col < 0 || ShownRowCount() < 1 ||
+      lastCol < 1)
+    return;
+  // Whole columns and the whole grid run from the first to the last row in view.
+  const int firstRow = StepRow(0, 1), lastRow = StepRow(Rows(), -1);
   if (row >= 1 && col >= 1) {
     if (event->modifiers() & Qt::ShiftModifier)
       SetSelection(row_, col_, row, col);
@@ -86,13 +90,13 @@ void FlexGrid::MousePress(QMouseEvent* event, QPoint point) {
       MoveByMouse(row, col, row, col);
     drag_ = Drag::kCells;
   } else if (row == 0 && col >= 1) {
-    MoveByMouse(1, col, lastRow, col);
+    MoveByMouse(firstRow, col, lastRow, col);
     drag_ = Drag::kColumns;
   } else if (col == 0 && row >= 1) {
     MoveByMouse(row, 1, row, lastCol);
     drag_ = Drag::kRows;
   } else {
-    MoveByMouse(1, 1, lastRow, lastCol);
+    MoveByMouse(firstRow, 1, lastRow, lastCol);
   }
 }
 
@@ -107,8 +111,8 @@ void FlexGrid::MouseMove(QMouseEvent* event, QPoint point) {
   // Dragging past the edge of the cells scrolls one row or column per move.
   const QRect cells(ColWidth(0), RowHeight(0), viewport()->width(), viewport()->height());
   if (drag_ != Drag::kColumns) {
-    if (point.y() < cells.top()) SetTopRow(TopRow() - 1);
-    if (point.y() > cells.bottom()) SetTopRow(TopRow() + 1);
+    if (point.y() < cells.top()) SetTopRow(StepRow(TopRow(), -1));
+    if (point.y() > cells.bottom()) SetTopRow(StepRow(TopRow(), 1));
   }
   if (drag_ != Drag::kRows) {
     if (point.x() < cells.left()) SetLeftCol(LeftCol() - 1);

@@ -17,73 +17,22 @@ Qt::Alignment ToQtAlignment(int alignment) {
   return kHorizontal[alignment / 3] | kVertical[alignment % 3];
 }
 
-// True when the whole text, blanks around it aside, is one finite decimal number.
-template <typename View>
-bool ParseNumber(View text, double& value) {
-  const View trimmed = text.trimmed();
-  char buffer[64] = {};
-  if (trimmed.isEmpty() || trimmed.size() >= qsizetype(sizeof buffer)) return false;
-  int length = 0;
-  for (qsizetype i = 0; i < trimmed.size(); ++i) {
-    const char16_t ch = trimmed.at(i).unicode();
-    if (ch > 127) return false;
-    buffer[length++] = char(ch);
-  }
-  const char* begin = buffer;
-  const char* end = buffer + length;
-  if (*begin == '+') ++begin;
-  const char* digits = begin != end && *begin == '-' && begin == buffer ? begin + 1 : begin;
-  // from_chars would also take "inf" and "nan", which are words here.
-  if (digits == end || !(std::isdigit(static_cast<unsigned char>(*digits)) || *digits == '.'))
-    return false;
-  const auto [stop, error] = std::from_chars(begin, end, value);
-  return error == std::errc() && stop == end && std::isfinite(value);
-}
-
-// One cell's sort key. Empty cells come first, then numbers by value, then other texts:
-// comparing a number with a text as texts would make the order depend on the sort's path
-// (9.5 < 10 < "5x" < 9.5), so every number goes before every text.
-struct SortKey {
-  enum Kind : uint8_t { kEmpty, kNumber, kText } kind = kEmpty;
-  double number = 0;
-  QString folded;
-  QString text;
-};
-
-SortKey MakeKey(QAnyStringView text) {
-  SortKey key;
-  if (text.isEmpty()) return key;
-  if (VisitCell(text, [&](auto view) { return ParseNumber(view, key.number); })) {
-    key.kind = SortKey::kNumber;
-    return key;
-  }
-  key.kind = SortKey::kText;
-  key.text = text.toString();
-  key.folded = key.text.toCaseFolded();
-  return key;
-}
-
-int CompareKeys(const SortKey& a, const SortKey& b) {
-  if (a.kind != b.kind) return a.kind < b.kind ? -1 : 1;
-  if (a.kind == SortKey::kNumber) return a.number < b.number ? -1 : b.number < a.number ? 1 : 0;
-  if (a.kind == SortKey::kEmpty) return 0;
-  const int folded = a.folded.compare(b.folded);
-  return folded != 0 ? folded : a.text.compare(b.text);
-}
-
 }  // namespace
 
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {
   cells_.resize(1);
   aligns_.assign(1, kAlignGeneral);
   edited_.assign(1, 1);
+  hidden_.assign(1, 0);
 }
 
 void GridModel::Resize(int rows, int cols) {
+  const bool batch = FreezeIfFiltered();
   ++revision_;
   Compact();
   ResizeCols(std::max(cols, 1));
   ResizeRows(std::max(rows, 1));
+  if (batch) Thaw();
 }
 
 void GridModel::ResizeCols(int cols) {
@@ -129,11 +78,14 @@ void GridModel::ResizeRows(int rows) {
     cells_.reserve(cells + cells / 8);
     aligns_.reserve(cells + cells / 8);
     edited_.reserve(size_t(rows) + size_t(rows) / 8);
+    hidden_.reserve(size_t(rows) + size_t(rows) / 8);
   }
   for (size_t i = cells; i < cells_.size(); ++i) text_.Release(cells_[i]);
   cells_.resize(cells);
   aligns_.resize(cells, kAlignGeneral);
   edited_.resize(size_t(rows), 1);
+  hidden_.resize(size_t(rows), 0);
+  ShownChanged();
   if (!grow)
     std::erase_if(colours_, [rows](const auto& entry) { return int(entry.first >> 32) >= rows; });
   rows_ = rows;
@@ -183,6 +135,7 @@ void GridModel::SetRowTexts(int row, QStringList texts) {
 
 void GridModel::InsertRow(int index, const QStringList& texts) {
   if (index < 1 || index > rows_) return;
+  const bool batch = FreezeIfFiltered();
   ++revision_;
   Compact();
   if (!frozen_) beginInsertRows(QModelIndex(), index - 1, index - 1);
@@ -190,6 +143,8 @@ void GridModel::InsertRow(int index, const QStringList& texts) {
   cells_.insert(cells_.begin() + ptrdiff_t(base), size_t(cols_), TextStore::Cell());
   aligns_.insert(aligns_.begin() + ptrdiff_t(base), size_t(cols_), kAlignGeneral);
   edited_.insert(edited_.begin() + index, uint8_t(1));
+  hidden_.insert(hidden_.begin() + index, uint8_t(0));
+  ShownChanged();
   for (int col = 0; col < std::min<int>(cols_, int(texts.size())); ++col)
     text_.Set(cells_[base + size_t(col)], texts[col]);
   RekeyColours([index](int row) { return row < index ? row : row + 1; });
@@ -197,6 +152,7 @@ void GridModel::InsertRow(int index, const QStringList& texts) {
   gapAt_ = rows_;
   if (frozen_) {
     shapeDirty_ = true;
+    if (batch) Thaw();
     return;
   }
   shownRows_ = rows_;
@@ -205,7 +161,9 @@ void GridModel::InsertRow(int index, const QStringList& texts) {
 
 void GridModel::RemoveRow(int index) {
   if (index < 1 || index >= rows_) return;
+  const bool batch = FreezeIfFiltered();
   ++revision_;
+  ShownChanged();
   if (!frozen_) beginRemoveRows(QModelIndex(), index - 1, index - 1);
   if (gapLen_ == 0) {
     gapAt_ = index;
@@ -219,6 +177,7 @@ void GridModel::RemoveRow(int index) {
   --rows_;
   if (frozen_) {
     shapeDirty_ = true;
+    if (batch) Thaw();
     return;
   }
   shownRows_ = rows_;
@@ -234,24 +193,13 @@ void GridModel::Compact() {
   cells_.erase(cells_.begin() + first, cells_.begin() + last);
   aligns_.erase(aligns_.begin() + first, aligns_.begin() + last);
   edited_.erase(edited_.begin() + gapAt_, edited_.begin() + gapAt_ + gapLen_);
+  hidden_.erase(hidden_.begin() + gapAt_, hidden_.begin() + gapAt_ + gapLen_);
   const int gapAt = gapAt_, gapLen = gapLen_;
   RekeyColours([gapAt, gapLen](int stored) {
     return stored < gapAt ? stored : stored < gapAt + gapLen ? -1 : stored - gapLen;
   });
   gapAt_ = rows_;
   gapLen_ = 0;
-}
-
-template <typename Map>
-void GridModel::RekeyColours(Map map) {
-  if (colours_.empty()) return;
-  std::unordered_map<uint64_t, QRgb> moved;
-  moved.reserve(colours_.size());
-  for (const auto& [key, colour] : colours_) {
-    const int row = map(int(key >> 32));
-    if (row >= 0) moved.emplace(uint64_t(row) << 32 | (key & 0xffffffffu), colour);
-  }
-  colours_.swap(moved);
 }
 
 void GridModel::ClearTexts() {
@@ -279,6 +227,20 @@ void GridModel::Adopt(CellMatrix&& matrix) {
   cells_ = std::move(cells);
   text_ = std::move(matrix.text);
   edited_.assign(size_t(rows), 0);
+  // Another list, or the same one read again: what a filter hid belonged to the old cells.
+  const bool wasFiltered = filtered_;
+  hidden_.assign(size_t(rows), 0);
+  filtered_ = false;
+  ShownChanged();
+  if (sameShape && wasFiltered) {
+    if (!frozen_) beginResetModel();
+    shapeDirty_ = frozen_;
+    if (!frozen_) {
+      shownRows_ = rows_;
+      endResetModel();
+    }
+    return;
+  }
   if (sameShape) {
     RowsChanged(0, rows_ - 1);
     return;
@@ -338,52 +300,12 @@ void GridModel::NumberRows(const QColor& colour) {
     dataDirty_ = true;
     return;
   }
-  emit headerDataChanged(Qt::Vertical, first - 1, last - 1);
-}
-
-void GridModel::SortRows(int first, int last, int firstKey, int lastKey) {
-  ++revision_;
-  first = std::max(first, 1);
-  last = std::min(last, rows_ - 1);
-  firstKey = std::max(firstKey, 0);
-  lastKey = std::min(lastKey, cols_ - 1);
-  if (last <= first || lastKey < firstKey) return;
-  Compact();
-  const int count = last - first + 1;
-  const int keyCount = lastKey - firstKey + 1;
-  std::vector<SortKey> keys;
-  keys.reserve(size_t(count) * size_t(keyCount));
-  for (int row = first; row <= last; ++row) {
-    for (int col = firstKey; col <= lastKey; ++col) keys.push_back(MakeKey(View(row, col)));
+  if (filtered_) {
+    first = 1;
+    last = rows_ - 1;
   }
-  std::vector<int> order(static_cast<size_t>(count));
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    for (int k = 0; k < keyCount; ++k) {
-      const int c = CompareKeys(keys[size_t(a) * keyCount + k], keys[size_t(b) * keyCount + k]);
-      if (c != 0) return c < 0;
-    }
-    return false;
-  });
-
-  const size_t base = At(first, 0);
-  std::vector<TextStore::Cell> cells(size_t(count) * size_t(cols_));
-  std::vector<uint8_t> aligns(cells.size());
-  std::vector<uint8_t> edited(static_cast<size_t>(count));
-  std::vector<int> newRowOf(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const size_t from = base + size_t(order[i]) * size_t(cols_);
-    std::copy_n(cells_.begin() + ptrdiff_t(from), cols_, cells.begin() + ptrdiff_t(i) * cols_);
-    std::copy_n(aligns_.begin() + ptrdiff_t(from), cols_, aligns.begin() + ptrdiff_t(i) * cols_);
-    edited[size_t(i)] = edited_[size_t(first + order[i])];
-    newRowOf[size_t(order[i])] = first + i;
-  }
-  std::copy(cells.begin(), cells.end(), cells_.begin() + ptrdiff_t(base));
-  std::copy(aligns.begin(), aligns.end(), aligns_.begin() + ptrdiff_t(base));
-  std::copy(edited.begin(), edited.end(), edited_.begin() + first);
-  RekeyColours(
-      [&](int row) { return row < first || row > last ? row : newRowOf[size_t(row - first)]; });
-  RowsChanged(first, last);
+  if (ShownCount() > 0)
+    emit headerDataChanged(Qt::Vertical, ViewIndex(first), ViewIndex(last + 1) - 1);
 }
 
 QColor GridModel::BackColor(int row, int col) const {
@@ -424,7 +346,7 @@ void GridModel::Thaw() {
   frozen_ = false;
   if (shapeDirty_) {
     beginResetModel();
-    shownRows_ = rows_;
+    shownRows_ = ShownCount() + 1;
     shownCols_ = cols_;
     shapeDirty_ = dataDirty_ = false;
     endResetModel();
@@ -440,13 +362,15 @@ void GridModel::CellChanged(int row, int col) {
     dataDirty_ = true;
     return;
   }
+  if (row >= 1 && !RowShown(row)) return;
+  const int view = row >= 1 ? ViewIndex(row) : -1;
   if (row >= 1 && col >= 1) {
-    const QModelIndex cell = index(row - 1, col - 1);
+    const QModelIndex cell = index(view, col - 1);
     emit dataChanged(cell, cell);
   } else if (row == 0 && col >= 1) {
     emit headerDataChanged(Qt::Horizontal, col - 1, col - 1);
   } else if (col == 0 && row >= 1) {
-    emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
+    emit headerDataChanged(Qt::Vertical, view, view);
   }
 }
 
@@ -458,8 +382,12 @@ void GridModel::RowsChanged(int first, int last) {
   if (first == 0 && cols_ > 1) emit headerDataChanged(Qt::Horizontal, 0, cols_ - 2);
   first = std::max(first, 1);
   if (last < first) return;
-  if (cols_ > 1) emit dataChanged(index(first - 1, 0), index(last - 1, cols_ - 2));
-  emit headerDataChanged(Qt::Vertical, first - 1, last - 1);
+  // Under a filter the changed rows are told as the whole view: few rows are in it anyway.
+  const int firstView = filtered_ ? 0 : first - 1;
+  const int lastView = filtered_ ? ShownCount() - 1 : last - 1;
+  if (lastView < firstView) return;
+  if (cols_ > 1) emit dataChanged(index(firstView, 0), index(lastView, cols_ - 2));
+  emit headerDataChanged(Qt::Vertical, firstView, lastView);
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const {
@@ -491,12 +419,12 @@ QVariant GridModel::CellData(int row, int col, int role, bool header) const {
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return QVariant();
-  return CellData(index.row() + 1, index.column() + 1, role, false);
+  return CellData(GridRow(index.row()), index.column() + 1, role, false);
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Horizontal) return CellData(0, section + 1, role, true);
-  return CellData(section + 1, 0, role, true);
+  return CellData(GridRow(section), 0, role, true);
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {

@@ -39,6 +39,8 @@ class GridModel : public QAbstractTableModel {
   // Inserts an empty-formatted row before index (1 .. Rows), texts filling it from column 0.
   void InsertRow(int index, const QStringList& texts);
   void RemoveRow(int index);
+  // Removes the rows named (ascending, each 1 .. Rows-1) in one pass over the store.
+  void RemoveRows(const std::vector<int>& rows);
   void ClearTexts();
   // Column 0 of rows 1 .. Rows-1 reads each row's index and takes colour as its own (an
   // invalid colour: none). Numbers that already read right are left alone, so after a change
@@ -63,6 +65,24 @@ class GridModel : public QAbstractTableModel {
   // Counts every change of a text or of the shape beyond the row numbers, so a reader that
   // keeps something derived from the texts can tell that it went stale.
   uint64_t TextRevision() const { return revision_; }
+
+  // A filter hides data rows from the view without touching them: the view's items are the
+  // shown rows in order, while every operation above still counts all the grid's rows.
+  // hidden holds a flag per grid row (entry 0 is not read); empty shows every row. Rows that
+  // come later (inserted, or grown into) are shown; hidden rows keep their flag through
+  // sorts and removals of other rows.
+  void SetHiddenRows(const std::vector<uint8_t>& hidden);
+  void RevealRow(int row);
+  bool Filtered() const { return filtered_; }
+  bool RowShown(int row) const {
+    return row >= 1 && row < rows_ && !hidden_[size_t(Stored(row))];
+  }
+  // Data rows the view shows.
+  int ShownCount() const { return filtered_ ? int(Shown().size()) : rows_ - 1; }
+  // The view's index of the first shown row at or after row (ShownCount when none is).
+  int ViewIndex(int row) const;
+  // The grid row at a view index; -1 outside the view.
+  int GridRow(int view) const;
 
   // Invalid when the cell has no colour of its own.
   QColor BackColor(int row, int col) const;
@@ -96,6 +116,16 @@ class GridModel : public QAbstractTableModel {
     if (col > 0) edited_[size_t(Stored(row))] = 1;
   }
   void MarkAllEdited() { std::fill(edited_.begin(), edited_.end(), uint8_t(1)); }
+  // The shown grid rows in order, built again after the rows changed.
+  const std::vector<int>& Shown() const;
+  void ShownChanged() { shownValid_ = false; }
+  // Shape changes under a filter reach the view as one reset, as in a frozen batch: a
+  // signal per row would have to name view rows that are about to move.
+  bool FreezeIfFiltered() {
+    if (!filtered_ || frozen_) return false;
+    Freeze();
+    return true;
+  }
   // Colours are keyed by stored row, so they follow the gap without being touched.
   uint64_t ColourKey(int row, int col) const { return uint64_t(Stored(row)) << 32 | uint32_t(col); }
   void Compact();
@@ -117,7 +147,23 @@ class GridModel : public QAbstractTableModel {
   TextStore text_;
   std::vector<uint8_t> aligns_;  // row-major, as cells_
   std::vector<uint8_t> edited_;  // by stored row
+  std::vector<uint8_t> hidden_;  // by stored row
+  bool filtered_ = false;
+  mutable std::vector<int> shown_;
+  mutable bool shownValid_ = false;
   std::unordered_map<uint64_t, QRgb> colours_;
   bool frozen_ = false, shapeDirty_ = false, dataDirty_ = false;
   uint64_t revision_ = 0;
 };
+
+template <typename Map>
+void GridModel::RekeyColours(Map map) {
+  if (colours_.empty()) return;
+  std::unordered_map<uint64_t, QRgb> moved;
+  moved.reserve(colours_.size());
+  for (const auto& [key, colour] : colours_) {
+    const int row = map(int(key >> 32));
+    if (row >= 0) moved.emplace(uint64_t(row) << 32 | (key & 0xffffffffu), colour);
+  }
+  colours_.swap(moved);
+}

@@ -39,7 +39,7 @@ class GridDelegate : public QStyledItemDelegate {
              const QModelIndex& index) const override {
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
-    const int row = index.row() + 1, col = index.column() + 1;
+    const int row = grid_->model_->GridRow(index.row()), col = index.column() + 1;
     const bool current = row == grid_->Row() && col == grid_->Col();
     cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
     if (!current && InSelection(row, col)) cell.state |= QStyle::State_Selected;
@@ -126,7 +126,7 @@ class GridHeader : public QHeaderView {
 
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
     const bool horizontal = orientation() == Qt::Horizontal;
-    const int row = horizontal ? 0 : logicalIndex + 1;
+    const int row = horizontal ? 0 : grid_->model_->GridRow(logicalIndex);
     const int col = horizontal ? logicalIndex + 1 : 0;
     const QColor colour = grid_->model_->BackColor(row, col);
     if (!colour.isValid()) {

@@ -32,14 +32,17 @@ void LineEditor::ShowRow(int row) {
   if (!g.IsRowVisible(row)) g.SetTopRow(row);
 }
 
+std::vector<int> LineEditor::SelectedLines() const { return grid().ShownRowsIn(Lo(), Hi()); }
+
 bool LineEditor::CanDeleteLines() const {
-  const int rows = grid().Rows();
-  return rows > 1 && !(Lo() == 1 && Hi() == rows - 1);
+  // The grid always keeps a line.
+  const size_t lines = SelectedLines().size();
+  return lines > 0 && lines < size_t(grid().Rows() - 1);
 }
 
-bool LineEditor::CanMoveLinesUp() const { return Lo() > 1; }
+bool LineEditor::CanMoveLinesUp() const { return grid().StepRow(Lo(), -1) < Lo(); }
 
-bool LineEditor::CanMoveLinesDown() const { return Hi() < grid().Rows() - 1; }
+bool LineEditor::CanMoveLinesDown() const { return grid().StepRow(Hi(), 1) > Hi(); }
 
 void LineEditor::CopyLine() { m_lineBuffer = grid().ReadRowCells(grid().Row()); }
 
@@ -101,24 +104,29 @@ int LineEditor::AppendRow(QStringList cells) {
 }
 
 void LineEditor::ClearLines() {
-  if (!host_.AskYesNo(QString(texts::kClearLinesQuestion).arg(Hi() - Lo() + 1))) return;
+  if (!host_.AskYesNo(QString(texts::kClearLinesQuestion).arg(SelectedLines().size()))) return;
   grid().ClearLine();
 }
 
 void LineEditor::DeleteLines() {
-  // The grid always keeps a line.
   if (!CanDeleteLines()) return;
   CEditGrid& g = grid();
   const int lo = Lo();
-  const int count = Hi() - lo + 1;
+  // Under a filter only the lines in view go.
+  const std::vector<int> lines = SelectedLines();
   const int col = g.Col();
-  if (!host_.AskYesNo(QString(texts::kDeleteLinesQuestion).arg(count))) return;
+  if (!host_.AskYesNo(QString(texts::kDeleteLinesQuestion).arg(lines.size()))) return;
   WaitCursor cursor;
   {
     RedrawOff batch(g);
-    for (int i = 0; i < count; ++i) g.RemoveItem(lo);
+    g.RemoveItems(lines);
     list_.RenumberRows();
-    const int row = std::min(lo, g.Rows() - 1);
+    // The line that took the first deleted one's place, or the last one in view.
+    int row = std::min(lo, g.Rows() - 1);
+    if (!g.RowShown(row)) {
+      const int below = g.StepRow(row, 1);
+      row = below > row ? below : std::max(g.StepRow(row, -1), 1);
+    }
     g.SetRow(row);
     g.SetCol(col);
     ShowRow(row);
@@ -148,9 +156,10 @@ void LineEditor::SortLines() {
 
 void LineEditor::SelectAll() {
   CEditGrid& g = grid();
-  g.SetRow(1);
+  if (g.ShownRowCount() == 0) return;
+  g.SetRow(g.StepRow(0, 1));
   g.SetCol(1);
-  g.SetRowSel(g.Rows() - 1);
+  g.SetRowSel(g.StepRow(g.Rows(), -1));
   g.SetColSel(g.Cols() - 1);
 }
 
@@ -194,6 +203,8 @@ bool LineEditor::SearchNext() {
     for (; col < cols; ++col) {
       // Column 0 holds row numbers, not list data.
       if (matcher.indexIn(g.TextMatrix(row, col)) < 0) continue;
+      // What is searched for is shown, filter or not.
+      g.RevealRow(row);
       g.SetRow(row);
       g.SetCol(col);
       ShowRow(row);

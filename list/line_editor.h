@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 #include "list/find_dialog.h"
 
@@ -61,6 +62,8 @@ class LineEditor : public QObject {
   // The first and last selected line.
   int Lo() const;
   int Hi() const;
+  // The selected lines in view, which the line commands act on.
+  std::vector<int> SelectedLines() const;
   void MarkModified();
   void ShowRow(int row);
 

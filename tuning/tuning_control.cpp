@@ -221,15 +221,14 @@ void TuningControl::ScanStep() {
     RedrawOff batch(grid_);
     for (int i = rangeFirst; i <= rangeLast; ++i) SetMark(i, ScanColour);
   }
-  const int top = grid_.TopRow();
   grid_.SetRow(stepRow);
   grid_.SetCol(kColFrequency);
-  if (!grid_.IsRowVisible(stepRow)) grid_.SetTopRow(top + 1);
+  grid_.FollowRow(stepRow, true);
   grid_.Refresh();
   TuneCurrentRow(true);
   if (++stepRow > rangeLast) {
     stepRow = rangeFirst;
-    if (!grid_.IsRowVisible(stepRow)) grid_.SetTopRow(rangeFirst);
+    grid_.FollowRow(stepRow, false);
   }
 }
 
@@ -254,7 +253,7 @@ void TuningControl::ScheduleStep() {
       row = i;
       grid_.SetRow(i);
       grid_.SetCol(kColFrequency);
-      if (!grid_.IsRowVisible(i)) grid_.SetTopRow(i);
+      grid_.FollowRow(i, false);
       grid_.Refresh();
       TuneCurrentRow(true);
       continue;
@@ -374,6 +373,6 @@ void TuningControl::MatchFrequency(uint64_t hz) {
   if (chosen < 0) chosen = maybe >= 0 ? maybe : rows->front();
   grid_.SetRow(chosen);
   grid_.SetCol(kColFrequency);
-  if (!grid_.IsRowVisible(chosen)) grid_.SetTopRow(chosen);
+  grid_.FollowRow(chosen, false);
   grid_.Refresh();
 }
