@@ -149,10 +149,12 @@ void CEditGrid::MoveLines(MoveDirection direction) {
     RedrawOff batch(*this);
     const QStringList kept = ReadRowCells(over);
     if (down) {
-      for (size_t i = rows.size() - 1; i > 0; --i) WriteRowCells(rows[i], ReadRowCells(rows[i - 1]));
+      for (size_t i = rows.size() - 1; i > 0; --i)
+        WriteRowCells(rows[i], ReadRowCells(rows[i - 1]));
       WriteRowCells(rows.front(), kept);
     } else {
-      for (size_t i = 0; i + 1 < rows.size(); ++i) WriteRowCells(rows[i], ReadRowCells(rows[i + 1]));
+      for (size_t i = 0; i + 1 < rows.size(); ++i)
+        WriteRowCells(rows[i], ReadRowCells(rows[i + 1]));
       WriteRowCells(rows.back(), kept);
     }
     SetRow(down ? rows[1] : rows.front());

@@ -78,8 +78,7 @@ void FlexGrid::MousePress(QMouseEvent* event, QPoint point) {
   }
   const int lastCol = Cols() - 1;
   const int row = mouseRow_, col = mouseCol_;
-  if (event->button() != Qt::LeftButton || row < 0 || col < 0 || ShownRowCount() < 1 ||
-      lastCol < 1)
+  if (event->button() != Qt::LeftButton || row < 0 || col < 0 || ShownRowCount() < 1 || lastCol < 1)
     return;
   // Whole columns and the whole grid run from the first to the last row in view.
   const int firstRow = StepRow(0, 1), lastRow = StepRow(Rows(), -1);

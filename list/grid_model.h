@@ -74,9 +74,7 @@ class GridModel : public QAbstractTableModel {
   void SetHiddenRows(const std::vector<uint8_t>& hidden);
   void RevealRow(int row);
   bool Filtered() const { return filtered_; }
-  bool RowShown(int row) const {
-    return row >= 1 && row < rows_ && !hidden_[size_t(Stored(row))];
-  }
+  bool RowShown(int row) const { return row >= 1 && row < rows_ && !hidden_[size_t(Stored(row))]; }
   // Data rows the view shows.
   int ShownCount() const { return filtered_ ? int(Shown().size()) : rows_ - 1; }
   // The view's index of the first shown row at or after row (ShownCount when none is).

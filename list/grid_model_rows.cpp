@@ -115,7 +115,6 @@ void GridModel::SortRows(int first, int last, int firstKey, int lastKey) {
   RowsChanged(first, last);
 }
 
-
 void GridModel::RemoveRows(const std::vector<int>& rows) {
   if (rows.empty()) return;
   const bool batch = !frozen_;
