@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include "app/filter_bar.h"
 #include "app/list_watcher.h"
 #include "app/main_frame.h"
 #include "app/message_box.h"
@@ -29,8 +30,16 @@ CIcomView::CIcomView(CMainFrame& frame)
   editor_.findRequested = [this](const std::function<void()>& search) {
     frame_.RunCommand(ID_FIND_NEXT, search);
   };
+  filterBar_ =
+      new FilterBar(list_.grid(),
+                    {[this] { return tuning_.clock()(); }, [this] { return tuning_.offsetColumn; },
+                     [this](int row, double* khz) { return tuning_.RowValue(row, khz); }},
+                    this);
+  filterBar_->changed = [this] { frame_.UpdateCommandStates(); };
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(filterBar_);
   layout->addWidget(&list_.grid());
   setFocusPolicy(Qt::StrongFocus);
   setFocusProxy(&list_.grid());
@@ -48,6 +57,9 @@ void CIcomView::FollowLink() {
   connect(&link_, &LinkControl::frequencyReported, this, [this](uint64_t hz) {
     if (CEditFreq* dialog = ShownFrequencyDialog()) dialog->ShowFrequency(hz);
   });
+  // The lines near the radio are in view before the list looks for the radio's line.
+  connect(&link_, &LinkControl::frequencyReported, this,
+          [this](uint64_t hz) { filterBar_->OnRadioFrequency(hz); });
   connect(&link_, &LinkControl::frequencyReported, &tuning_, &TuningControl::MatchFrequency);
   connect(&link_, &LinkControl::modeReported, this, [this](int code) {
     if (CEditFreq* dialog = ShownFrequencyDialog()) dialog->ShowMode(code);
@@ -75,6 +87,7 @@ void CIcomView::OnInitialUpdate() {
   grid.SetCol(1);
   link_.UpdateLinkStatus();
   tuning_.OnNewList();
+  filterBar_->Apply();
   if (!clockStarted_) {
     clockStarted_ = true;
     tuning_.StartClock();
@@ -200,13 +213,17 @@ CEditFreq* CIcomView::ShownFrequencyDialog() const {
 }
 
 void CIcomView::OnConnectionChanged() {
+  filterBar_->OnConnection(link_.linkConnected);
   if (freqDlg_) freqDlg_->OnConnectionChanged();
   frame_.UpdateCommandStates();
 }
 
 PortMap CIcomView::MappedPorts() { return LoadPortMap(); }
 
-void CIcomView::SetClockPane(const QString& text) { frame_.SetClockText(text); }
+void CIcomView::SetClockPane(const QString& text) {
+  frame_.SetClockText(text);
+  filterBar_->OnClock();
+}
 
 void CIcomView::RefreshFrequencyDialog() {
   if (freqDlg_) freqDlg_->ReadReceiver();

@@ -18,6 +18,7 @@
 
 class CMainFrame;
 class ListWatcher;
+class FilterBar;
 
 // The hub of the program: the grid with the list, the radio link, and the modes that tie
 // them together.
@@ -35,6 +36,7 @@ class CIcomView : public QWidget,
   LinkControl& link() { return link_; }
   TuningControl& tuning() { return tuning_; }
   LineEditor& editor() { return editor_; }
+  FilterBar& filterBar() { return *filterBar_; }
   // Follows the open list's file as other programs change it.
   ListWatcher& listWatcher() { return *listWatcher_; }
 
@@ -98,6 +100,7 @@ class CIcomView : public QWidget,
   LinkControl link_;
   TuningControl tuning_;
   LineEditor editor_;
+  FilterBar* filterBar_ = nullptr;
   QPointer<CEditFreq> freqDlg_;
   bool clockStarted_ = false;
   bool statesDue_ = false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/cicom_view.h"
+#include "app/filter_bar.h"
 #include "app/help_menu.h"
 #include "app/main_frame.h"
 #include "common/command_ids.h"
@@ -161,6 +162,12 @@ const std::vector<Command> kCommands = {
      .prompt = "Find Next",
      .tooltip = "Find Next",
      .run = [](CMainFrame& f) { Editor(f).FindNext(); }},
+    {.id = ID_FILTER_LINES,
+     .text = "&Filter Lines\tCtrl+L",
+     .keys = "Ctrl+L",
+     .prompt = "Show only the lines that hold some words, are on the air or lie near the radio",
+     .tooltip = "Filter Lines",
+     .run = [](CMainFrame& f) { f.view().filterBar().FocusText(); }},
     {.id = ID_SORT_LINES,
      .text = "&Sort Lines",
      .prompt = "Sort Lines",
@@ -319,11 +326,11 @@ const std::vector<MenuLayout> kMenuBar = {
     {"&File",
      {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_IMPORT_SCHEDULE, ID_FILE_SAVE, ID_FILE_SAVE_AS, kSeparator,
       kRecentFiles, kSeparator, ID_APP_EXIT}},
-    {"&Edit",
-     {ID_COPY_LINE, ID_PASTE_LINE, ID_DUPLICATE_LINE, kSeparator, ID_INSERT_LINE, ID_CLEAR_LINES,
-      ID_DELETE_LINES, kSeparator, ID_CLEAR_CELLS, ID_UNIFORM_CELLS, ID_SELECT_ALL_CELLS,
-      kSeparator, ID_EDIT_FIND, ID_FIND_NEXT, kSeparator, ID_SORT_LINES, ID_MOVE_LINES_UP,
-      ID_MOVE_LINES_DOWN, ID_JUSTIFY_COLUMNS}},
+    {"&Edit", {ID_COPY_LINE,   ID_PASTE_LINE,    ID_DUPLICATE_LINE,   kSeparator,
+               ID_INSERT_LINE, ID_CLEAR_LINES,   ID_DELETE_LINES,     kSeparator,
+               ID_CLEAR_CELLS, ID_UNIFORM_CELLS, ID_SELECT_ALL_CELLS, kSeparator,
+               ID_EDIT_FIND,   ID_FIND_NEXT,     ID_FILTER_LINES,     kSeparator,
+               ID_SORT_LINES,  ID_MOVE_LINES_UP, ID_MOVE_LINES_DOWN,  ID_JUSTIFY_COLUMNS}},
     {"&Comm",
      {ID_SETUP, ID_CONNECT, kSeparator, ID_OPERATING_FREQUENCY, ID_SET_FREQUENCY, ID_AUTO_MODE,
       kSeparator, ID_TIMING, ID_PREVIOUS, ID_NEXT, kSeparator, ID_SCHEDULE_MODE, ID_SCAN_MODE,

@@ -15,6 +15,7 @@
 
 #include "app/cicom_view.h"
 #include "app/command_table.h"
+#include "app/filter_bar.h"
 #include "app/lock_panes.h"
 #include "app/message_box.h"
 #include "app/settings_store.h"
@@ -239,6 +240,11 @@ void CMainFrame::UpdateCommandStates() {
   Enable(ID_MOVE_LINES_DOWN, noMode && editor.CanMoveLinesDown());
   Enable(ID_EDIT_FIND, !scanOrSchedule);
   Enable(ID_FIND_NEXT, !scanOrSchedule);
+  // Filtering hides lines only, so it is there in every mode.
+  Enable(ID_FILTER_LINES, true);
+  const QString count = view_->filterBar().CountText();
+  filterPane_->setText(count);
+  filterPane_->setVisible(!count.isEmpty());
   Enable(ID_JUSTIFY_COLUMNS, true);
   Enable(ID_APP_ABOUT, !scanOrSchedule);
   for (int id : {ID_TOOLBAR_BIG, ID_TOOLBAR_LABELS, ID_README, ID_LEGGIMI}) Enable(id, true);
@@ -252,6 +258,8 @@ void CMainFrame::UpdateCommandStates() {
 void CMainFrame::BuildStatusBar() {
   QStatusBar* bar = statusBar();
   messagePane_ = AddPane(bar, texts::kIdlePrompt, true);
+  filterPane_ = AddPane(bar, QString(), false);
+  filterPane_->hide();
   connectionPane_ = AddPane(bar, QString(54, ' '), false);
   linkPane_ = AddPane(bar, QString(42, ' '), false);
   clockPane_ = AddPane(bar, texts::kClockPlaceholder, false);

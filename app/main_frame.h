@@ -103,6 +103,7 @@ class CMainFrame : public QMainWindow {
   QAction* recentSeparator_ = nullptr;
   std::vector<QAction*> recentActions_;
   QStringList recent_;
+  QLabel* filterPane_ = nullptr;
   QLabel* messagePane_;
   QLabel* connectionPane_;
   QLabel* linkPane_;

@@ -42,6 +42,7 @@ constexpr int ID_SELECT_ALL_CELLS = 32796;
 constexpr int ID_INSERT_LINE = 32803;
 constexpr int ID_DELETE_LINES = 32804;
 constexpr int ID_FIND_NEXT = 32807;
+constexpr int ID_FILTER_LINES = 32870;
 constexpr int ID_DUPLICATE_LINE = 32817;
 constexpr int ID_CLEAR_LINE = 32857;
 

@@ -19,6 +19,26 @@ constexpr const char* kClockPane = " %02d:%02d UTC";  // hour, minute
 constexpr const char* kLockPanes[] = {"CAP", "NUM", "SCRL"};
 constexpr const char* kDemoRunning = "Demo: a simulated %1 on %2 - use Comm > Connect";
 
+// The filter bar above the grid.
+constexpr const char* kFilterLabel = "F&ilter:";
+constexpr const char* kFilterPlaceholder = "Words in any column";
+constexpr const char* kFilterTextTip =
+    "Shows the lines that hold every word typed here, in any column, without regard to case "
+    "or accents. Ctrl+L comes here, Esc clears the filter.";
+constexpr const char* kFilterOnAir = "On air &now";
+constexpr const char* kFilterOnAirTip =
+    "Shows the lines on the air now by their UTC window, days and dates, and those that may be";
+constexpr const char* kFilterNear = "Near the &radio \u00b1";
+constexpr const char* kFilterNearTip =
+    "Shows the lines within this many kHz of the radio's frequency while it is connected, or of "
+    "the frequency typed beside";
+constexpr const char* kFilterWidthSuffix = " kHz";
+constexpr const char* kFilterCentrePlaceholder = "radio";
+constexpr const char* kFilterCentreTip =
+    "A frequency in kHz to filter around; empty: the radio's frequency while connected";
+// Shown lines, lines of the list.
+constexpr const char* kFilterCount = "%1 of %2 lines";
+
 // The command line; %1 is the program's name.
 constexpr const char* kDescription =
     "Keeps a station list and drives a receiver or transceiver from it.";

@@ -282,6 +282,10 @@ void CEditGrid::CancelEdit() {
 
 bool CEditGrid::isEditing() const { return !editBox_->isHidden(); }
 
+int CEditGrid::OpenEditorRow() const {
+  return editBox_->isHidden() && listBox_->isHidden() ? -1 : editRow_;
+}
+
 bool CEditGrid::Step(MoveDirection direction, bool extend) {
   const bool vertical = direction == MoveDirection::kUp || direction == MoveDirection::kDown;
   const int step = direction == MoveDirection::kUp || direction == MoveDirection::kLeft ? -1 : 1;

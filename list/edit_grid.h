@@ -48,6 +48,8 @@ class CEditGrid : public FlexGrid {
   // Hides an open editor without taking its text.
   void CancelEdit();
 
+  // The row an open editor (edit box or Mode list) types into, -1 when none is open.
+  int OpenEditorRow() const;
   // True while the edit box is shown.
   bool isEditing() const;
   CEditWnd* editBox() const { return editBox_; }

@@ -84,12 +84,15 @@ class TuningControl : public QObject {
   int rangeLast = 0;
   int offsetColumn = 1;
 
+  // The kHz value the list tunes for a row (its frequency plus the offset column); false for
+  // a row without a frequency.
+  bool RowValue(int row, double* khz) const;
+
  private:
   void RunTimer(int id);
   void EndStepping();
   void SetMark(int row, const QColor& colour);
   void ClearMarks(int row);
-  bool RowValue(int row, double* khz) const;
   OnAir RowOnAirNow(int row) const;
 
   ListControl& list_;

@@ -141,6 +141,7 @@ TEST_F(EditMenuTest, EditMenuHoldsTheCommandsInOrder) {
       "-",
       "Find...\tCtrl+F",
       "Find next\tF3",
+      "&Filter Lines\tCtrl+L",
       "-",
       "&Sort Lines",
       "&Move Lines Up\tAlt+Up",
@@ -173,6 +174,9 @@ const std::map<int, Texts> kTexts = {
     {ID_UNIFORM_CELLS, {"Uniform Cells", "Uniform Cells"}},
     {ID_SELECT_ALL_CELLS, {"Select All", "Select All Cells"}},
     {ID_FIND_NEXT, {"Find Next", "Find Next"}},
+    {ID_FILTER_LINES,
+     {"Show only the lines that hold some words, are on the air or lie near the radio",
+      "Filter Lines"}},
     {ID_SORT_LINES, {"Sort Lines", "Sort Lines"}},
     {ID_MOVE_LINES_UP, {"Move Lines Up", "Move Lines Up"}},
     {ID_MOVE_LINES_DOWN, {"Move Lines Down", "Move Lines Down"}},
@@ -222,7 +226,7 @@ TEST_F(EditMenuTest, HighlightedItemShowsItsPromptInTheMessagePane) {
   edit->close();
   frame_->menuBar()->setActiveAction(nullptr);
   EXPECT_EQ(frame_->PaneText(StatusPane::kMessage), "Ready");
-  EXPECT_EQ(seen.size(), 15u);
+  EXPECT_EQ(seen.size(), 16u);
   for (const auto& [id, pane] : seen) {
     if (id == ID_EDIT_FIND) continue;  // the usual prompt of the desktop's Find
     ASSERT_TRUE(kTexts.count(id)) << id;

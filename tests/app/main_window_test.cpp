@@ -77,6 +77,8 @@ const ToolBarKind kToolBars[] = {{0, 20, false}, {1, 20, true}, {2, 32, false}, 
 // The status bar's panes left to right, as the user sees them.
 QStringList PaneTexts(CMainFrame& frame) {
   QList<QLabel*> panes = frame.statusBar()->findChildren<QLabel*>();
+  // A pane that has nothing to say (the filter's count) is not on the bar.
+  panes.removeIf([](QLabel* pane) { return pane->isHidden(); });
   std::sort(panes.begin(), panes.end(),
             [](QLabel* a, QLabel* b) { return a->geometry().x() < b->geometry().x(); });
   QStringList texts;
