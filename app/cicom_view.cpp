@@ -239,6 +239,11 @@ bool CIcomView::eventFilter(QObject* watched, QEvent* event) {
   if (editor && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
     UpdateCommandStatesSoon();
   }
+  // Posted: the editor's text goes into its cell before the lines in view change.
+  if (editor && event->type() == QEvent::Hide) {
+    QMetaObject::invokeMethod(
+        this, [this] { filterBar_->OnEditorClosed(); }, Qt::QueuedConnection);
+  }
   // Ctrl+Up and Ctrl+Down belong to Previous and Next; with those disabled the keys do
   // nothing rather than moving cells.
   if (watched == &list_.grid() && event->type() == QEvent::KeyPress) {

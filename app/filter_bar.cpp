@@ -86,6 +86,10 @@ void FilterBar::Clear() {
 
 void FilterBar::Apply() { Refilter(true); }
 
+void FilterBar::OnEditorClosed() {
+  if (pending_) Refilter(true);
+}
+
 void FilterBar::OnRadioFrequency(uint64_t hz) {
   const double khz = hz / 1000.0;
   if (khz == radioKhz_) return;
@@ -127,14 +131,18 @@ void FilterBar::Refilter(bool force) {
       query.Words() == query_.Words() && query.onAirNow == query_.onAirNow &&
       query.near == query_.near &&
       (!query.near || (query.centreKhz == query_.centreKhz && query.widthKhz == query_.widthKhz));
+  if (same && !force && !pending_) return;
+  // A cell being typed into keeps its line and its place on screen until the editor
+  // closes, whatever the radio or the clock change meanwhile.
+  if (grid_.OpenEditorRow() > 0) {
+    pending_ = true;
+    return;
+  }
+  pending_ = false;
   query_ = query;
-  if (same && !force) return;
   minute_ = sources_.now() / 60;
-  std::vector<uint8_t> hidden =
+  const std::vector<uint8_t> hidden =
       filter_.Hidden(grid_, query_, sources_.now(), sources_.offsetColumn(), sources_.rowValue);
-  // The line being typed into stays, whatever the radio or the clock change meanwhile.
-  const int editing = grid_.OpenEditorRow();
-  if (editing > 0 && size_t(editing) < hidden.size()) hidden[size_t(editing)] = 0;
   const int col = grid_.Col();
   grid_.SetHiddenRows(hidden);
   // The current cell goes to the nearest line in view, below before above.

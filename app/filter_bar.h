@@ -38,6 +38,8 @@ class FilterBar : public QWidget {
   void OnConnection(bool connected);
   // The clock ticked: the lines on the air change with the minute.
   void OnClock();
+  // A change held back while an editor was open is made now.
+  void OnEditorClosed();
 
   bool Active() const { return query_.Active(); }
   // "N of M lines" while a filter is on, else empty.
@@ -74,4 +76,5 @@ class FilterBar : public QWidget {
   QLineEdit* centre_;
   double radioKhz_ = 0;  // 0 while no radio reports
   std::time_t minute_ = -1;
+  bool pending_ = false;
 };

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "tuning/list_filter.h"
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -8,7 +10,6 @@
 #include "list/flex_grid.h"
 #include "list/list_format.h"
 #include "tests/widget_app.h"
-#include "tuning/list_filter.h"
 
 namespace {
 
@@ -36,13 +37,15 @@ class ListFilterTest : public ::testing::Test {
 
   // The rows a query leaves in view, 10:00 UTC on a Friday.
   std::vector<int> Shown(const FilterQuery& query, int offsetColumn = kColFrequency) {
-    const std::time_t instant = QDateTime(QDate(2026, 12, 11), QTime(10, 0), QTimeZone::utc()).toSecsSinceEpoch();
+    const std::time_t instant =
+        QDateTime(QDate(2026, 12, 11), QTime(10, 0), QTimeZone::utc()).toSecsSinceEpoch();
     const std::vector<uint8_t> hidden =
         filter_.Hidden(grid_, query, instant, offsetColumn, [&](int row, double* khz) {
           const QString cell = grid_.TextMatrix(row, kColFrequency);
           if (cell.isEmpty()) return false;
           *khz = LeadingNumber(cell);
-          if (offsetColumn != kColFrequency) *khz += LeadingNumber(grid_.TextMatrix(row, offsetColumn));
+          if (offsetColumn != kColFrequency)
+            *khz += LeadingNumber(grid_.TextMatrix(row, offsetColumn));
           return true;
         });
     std::vector<int> shown;
