@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 // One figure per line, "NAME VALUE UNIT", so runs can be compared by script.
@@ -32,6 +33,9 @@ struct BenchOptions {
   // Each opens the 2,000,000-line list in a process of its own, which takes a while.
   int bigListRepetitions = 3;
   double idleSeconds = 10;
+  // Empty: every group; else only the one named (list, import, process, tuning, match,
+  // filter, link).
+  std::string only;
 };
 
 // The hidden mode in which the benchmark runs as its own child: quilvar-bench
@@ -48,6 +52,7 @@ void ShowBenchWindow(CMainFrame& frame);
 // The resident set of this process, in MB.
 double ResidentMegabytes();
 
+void RunFilterBenchmarks(const BenchOptions& options);
 void RunImportBenchmarks(const BenchOptions& options);
 void RunLinkBenchmarks(const BenchOptions& options);
 void RunListBenchmarks(const BenchOptions& options);

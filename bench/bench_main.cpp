@@ -18,8 +18,10 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--quick") == 0) {
       options.idleSeconds = 2;
       options.bigListRepetitions = 1;
+    } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+      options.only = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: quilvar-bench [--quick]\n");
+      std::fprintf(stderr, "usage: quilvar-bench [--quick] [--only GROUP]\n");
       return 2;
     }
   }
@@ -30,12 +32,16 @@ int main(int argc, char** argv) {
   setenv("XDG_CONFIG_HOME", dir, 1);
 
   QApplication app(argc, argv);
-  RunListBenchmarks(options);
-  RunImportBenchmarks(options);
-  RunProcessBenchmarks(options);
-  RunTuningBenchmarks(options);
-  RunMatchBenchmarks(options);
-  RunLinkBenchmarks(options);
+  const struct {
+    const char* name;
+    void (*run)(const BenchOptions&);
+  } groups[] = {{"list", RunListBenchmarks},       {"import", RunImportBenchmarks},
+                {"process", RunProcessBenchmarks}, {"tuning", RunTuningBenchmarks},
+                {"match", RunMatchBenchmarks},     {"filter", RunFilterBenchmarks},
+                {"link", RunLinkBenchmarks}};
+  for (const auto& group : groups) {
+    if (options.only.empty() || options.only == group.name) group.run(options);
+  }
 
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);

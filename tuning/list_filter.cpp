@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tuning/list_filter.h"
 
-#include <QStringMatcher>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "list/flex_grid.h"
 #include "tuning/on_air_columns.h"
@@ -12,7 +12,7 @@
 namespace {
 
 // Cells are joined by a character no folded word holds, so a word never spans two cells.
-constexpr char16_t kCellBreak = u'\x1f';
+constexpr char kCellBreak = '\x1f';
 
 void AppendFolded(QString& out, QChar ch) {
   const char16_t code = ch.unicode();
@@ -29,9 +29,20 @@ void AppendFolded(QString& out, QChar ch) {
   for (const QChar part : decomposed) AppendFolded(out, part);
 }
 
+// The folded text as UTF-8, which keeps a word's matches on whole characters and lets the
+// search run over bytes. Plain ASCII, most of a list, is folded without a detour.
 template <typename View>
-void AppendFoldedView(QString& out, View text) {
-  for (qsizetype i = 0; i < text.size(); ++i) AppendFolded(out, QChar(text.at(i)));
+void AppendFoldedUtf8(std::string& out, View text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t code = QChar(text.at(i)).unicode();
+    if (code < 0x80) {
+      out.push_back(char(code >= u'A' && code <= u'Z' ? code + 32 : code));
+      continue;
+    }
+    QString folded;
+    AppendFolded(folded, QChar(code));
+    out += folded.toStdString();
+  }
 }
 
 }  // namespace
@@ -40,7 +51,7 @@ QStringList FilterQuery::Words() const {
   QStringList words;
   for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
     QString folded = FoldForSearch(word);
-    folded.remove(QChar(kCellBreak));
+    folded.remove(QLatin1Char(kCellBreak));
     if (!folded.isEmpty()) words.push_back(folded);
   }
   return words;
@@ -49,7 +60,7 @@ QStringList FilterQuery::Words() const {
 QString FoldForSearch(QStringView text) {
   QString out;
   out.reserve(text.size());
-  AppendFoldedView(out, text);
+  for (const QChar ch : text) AppendFolded(out, ch);
   return out;
 }
 
@@ -61,8 +72,8 @@ void ListFilter::FoldTexts(const FlexGrid& grid) {
   for (int row = 1; row < rows; ++row) {
     rowStart_[size_t(row)] = folded_.size();
     for (int col = 1; col < cols; ++col) {
-      VisitCell(grid.TextView(row, col), [&](auto view) { AppendFoldedView(folded_, view); });
-      folded_.append(QChar(kCellBreak));
+      VisitCell(grid.TextView(row, col), [&](auto view) { AppendFoldedUtf8(folded_, view); });
+      folded_.push_back(kCellBreak);
     }
   }
   rowStart_[size_t(rows)] = folded_.size();
@@ -85,15 +96,16 @@ void ListFilter::ReadValues(const FlexGrid& grid, int offsetColumn, const RowVal
 
 void ListFilter::KeepRowsWith(const QString& word, std::vector<uint8_t>& matched) const {
   std::vector<uint8_t> found(matched.size(), 0);
-  const QStringMatcher matcher(word, Qt::CaseSensitive);
+  const std::string needle = word.toStdString();
+  const std::string_view text(folded_);
   // One search through the whole list; after a hit the rest of its row needs no look.
-  qsizetype at = matcher.indexIn(folded_, 0);
-  while (at >= 0) {
+  size_t at = text.find(needle);
+  while (at != std::string_view::npos) {
     const auto next = std::upper_bound(rowStart_.begin() + 1, rowStart_.end(), at);
     const size_t row = size_t(next - rowStart_.begin()) - 1;
     found[row] = 1;
     if (next == rowStart_.end()) break;
-    at = matcher.indexIn(folded_, *next);
+    at = text.find(needle, *next);
   }
   for (size_t row = 0; row < matched.size(); ++row) matched[row] &= found[row];
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <string>
 #include <vector>
 
 class FlexGrid;
@@ -48,8 +49,8 @@ class ListFilter {
   void KeepRowsWith(const QString& word, std::vector<uint8_t>& matched) const;
 
   // Every row's cells, folded, one after the other; rowStart_[r] is where row r begins.
-  QString folded_;
-  std::vector<qsizetype> rowStart_;
+  std::string folded_;
+  std::vector<size_t> rowStart_;
   uint64_t foldedRevision_ = 0;
   bool foldedValid_ = false;
 
