@@ -14,6 +14,6 @@ struct ModeEntry;
 bool IsHfccSchedule(std::string_view text);
 
 // The entries of that schedule, whose bytes from start on are in schedule's block, into its
-// cells (kScheduleListHeaderWithDates); false with a refusal's text when there are none.
+// cells (kScheduleListHeader); false with a refusal's text when there are none.
 bool ReadHfccCells(size_t start, ListEncoding encoding, const ModeEntry* modes,
                    ScheduleCells* schedule, const char** refusal);

@@ -14,6 +14,7 @@
 #include "list/columns.h"
 #include "list/hfcc_import.h"
 #include "list/list_format.h"
+#include "list/schedule_rows.h"
 
 namespace {
 
@@ -95,19 +96,7 @@ std::array<int, kSourceCount> HeaderPositions(std::string_view header) {
 // Digits with at most one decimal point, within the list's range: a frequency the list
 // would have to clamp is no frequency of the line's.
 bool ValidKhz(std::string_view text) {
-  text = Trimmed(text);
-  bool digits = false, point = false;
-  for (char c : text) {
-    if (c == '.' && !point) {
-      point = true;
-    } else if (IsDigit(c)) {
-      digits = true;
-    } else {
-      return false;
-    }
-  }
-  if (!digits) return false;
-  const double khz = LeadingNumber(QLatin1StringView(text.data(), qsizetype(text.size())));
+  const double khz = PlainKhz(text);
   return khz >= kMinFrequencyKhz && khz <= kMaxFrequencyKhz;
 }
 

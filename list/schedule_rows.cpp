@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <new>
 
@@ -100,7 +101,11 @@ double PlainKhz(std::string_view text) {
       return -1;
     }
   }
-  return digits ? std::stod(std::string(text)) : -1;
+  if (!digits) return -1;
+  // from_chars, unlike strtod, reads a point as the decimal point in every locale.
+  double khz = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), khz);
+  return error == std::errc() && end == text.data() + text.size() ? khz : -1;
 }
 
 bool ValidClockTime(std::string_view hhmm, bool end) {
@@ -204,7 +209,7 @@ bool ScheduleRows::Finish(const char** refusal) {
   }
   ListFileCells& list = schedule_->list;
   list.encoding = encoding_;
-  list.header = kScheduleListHeaderWithDates;
+  list.header = kScheduleListHeader;
   list.lineCount = schedule_->entries + 1;
   matrix.rows = std::max(list.lineCount, 2);
   matrix.cols = kDatedColumns;

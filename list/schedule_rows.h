@@ -11,11 +11,8 @@
 
 struct ModeEntry;
 
-// The columns of a list made from a schedule that carries persistence and dates. Meant to
-// become the one schedule header once every source writes all twelve.
-constexpr const char* kScheduleListHeaderWithDates =
-    "Freq (kHz);Station;Mode;UTC;Days;LNG;ITU;Target;Notes;P;Start;Stop";
-constexpr int kDatedColumns = 13;  // the row number's column and the twelve above
+// Where the cells of kScheduleListHeader's columns go in a row of every source.
+constexpr int kDatedColumns = 13;  // the row number's column and the twelve of the header
 constexpr int kDatedDays = 5, kDatedLanguage = 6, kDatedItu = 7, kDatedTarget = 8, kDatedNotes = 9,
               kDatedPersistence = 10, kDatedStart = 11, kDatedStop = 12;
 

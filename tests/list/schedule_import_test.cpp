@@ -11,6 +11,7 @@
 #include "tests/list/file_bytes.h"
 #include "tests/list/list_fixture.h"
 #include "tests/list/print_qt.h"
+#include "tests/list/schedule_entries.h"
 
 namespace {
 
@@ -19,18 +20,6 @@ const QString kSchedulePath = QStringLiteral(QUILVAR_TEST_DATA "/eibi-sked-a25.c
 const QByteArray kHeader =
     "kHz:75;Time(UTC):93;Days:59;ITU:49;Station:201;Lng:49;Target:62;Remarks:135;P:35;Start:60;"
     "Stop:60;\r\n";
-
-// Columns 1 and on of every entry as the reader made them, before the list's normal form.
-QList<QStringList> Entries(const ScheduleCells& schedule) {
-  const CellMatrix& m = schedule.list.cells;
-  QList<QStringList> rows;
-  for (int r = 1; r <= schedule.entries; ++r) {
-    QStringList row;
-    for (int c = 1; c < m.cols; ++c) row << m.text.Text(m.cells[size_t(r * m.cols + c)]);
-    rows << row;
-  }
-  return rows;
-}
 
 class ScheduleImportTest : public ListFixture {
  protected:

@@ -22,13 +22,13 @@ TEST_F(SourceImportDocTest, AnHfccFileBecomesAnUntitledListWithDates) {
   EXPECT_EQ(doc().title(), "Untitled");
   EXPECT_TRUE(doc().IsModified());
   ASSERT_EQ(grid().Rows(), 3);
-  EXPECT_EQ(Row(0).join(';'), kScheduleListHeaderWithDates);
+  EXPECT_EQ(Row(0).join(';'), kScheduleListHeader);
   EXPECT_EQ(Row(2).join(';'),
             "21630.000;UAE;AM;1400-1430;12345;Hau;UAE;46SE;DHA UAE;;290326;251026");
 
   ASSERT_TRUE(doc().SaveDocument(Path("hfcc.CSV")));
   const QByteArray saved = ReadBytes(Path("hfcc.CSV"));
-  EXPECT_TRUE(saved.startsWith(QByteArray(kScheduleListHeaderWithDates) + "\r\n"));
+  EXPECT_TRUE(saved.startsWith(QByteArray(kScheduleListHeader) + "\r\n"));
   // The grid puts a mode the receiver has in place of the empty one.
   EXPECT_EQ(QString(saved.split('\n').value(1)),
             "3955.000;BBC;AM;0459-0600;;Eng;G;27SE,28NW;WOF DRM_EUR;;010926;251026\r");

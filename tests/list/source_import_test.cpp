@@ -11,23 +11,12 @@
 #include "list/schedule_rows.h"
 #include "tests/list/file_bytes.h"
 #include "tests/list/print_qt.h"
+#include "tests/list/schedule_entries.h"
 
 namespace {
 
 const QString kHfccPath = QStringLiteral(QUILVAR_TEST_DATA "/hfcc-a26-excerpt.TXT");
 const QString kAokiPath = QStringLiteral(QUILVAR_TEST_DATA "/aoki-a26-excerpt.txt");
-
-// Columns 1 and on of every entry.
-QList<QStringList> Entries(const ScheduleCells& schedule) {
-  const CellMatrix& m = schedule.list.cells;
-  QList<QStringList> rows;
-  for (int r = 1; r <= schedule.entries; ++r) {
-    QStringList row;
-    for (int c = 1; c < m.cols; ++c) row << m.text.Text(m.cells[size_t(r * m.cols + c)]);
-    rows << row;
-  }
-  return rows;
-}
 
 class SourceImportTest : public testing::Test {
  protected:
@@ -94,7 +83,7 @@ TEST_F(SourceImportTest, TheSampleFilesBecomeEntries) {
     ScheduleCells schedule;
     QString error;
     ASSERT_TRUE(ReadScheduleCells(c.path, c.modes, &schedule, &error)) << error.toStdString();
-    EXPECT_EQ(schedule.list.header, kScheduleListHeaderWithDates);
+    EXPECT_EQ(schedule.list.header, kScheduleListHeader);
     EXPECT_EQ(schedule.list.encoding, c.encoding);
     EXPECT_EQ(schedule.list.lineCount, c.entries.size() + 1);
     EXPECT_EQ(schedule.skipped, 0);
