@@ -213,15 +213,7 @@ bool ReadAokiCells(size_t start, ListEncoding encoding, const ModeEntry* modes,
   bool mondayFirst = false;
   std::optional<Layout> layout;
   // The lines down to the header are the title's; the others are entries or skipped.
-  // Texts made up for the entries go after the file's bytes in the same block.
-  const size_t fileEnd = rows.size();
-  for (size_t at = start; at < fileEnd;) {
-    const LineSpan span = NextLine(rows.data(), fileEnd, at);
-    if (span.length() > size_t(kMaxListLineBytes)) {
-      *refusal = texts::kFileLineTooLongText;
-      return false;
-    }
-    const std::string_view line(rows.data() + span.at, span.length());
+  return rows.ReadLines(start, refusal, [&](const LineSpan& span, std::string_view line) {
     if (layout) {
       if (!AddEntry(rows, *layout, span, utf8, modes)) rows.Skip();
     } else if (IsHeader(line)) {
@@ -229,7 +221,5 @@ bool ReadAokiCells(size_t start, ListEncoding encoding, const ModeEntry* modes,
     } else if (IsTitle(line)) {
       mondayFirst = line.find("Day 1 = Monday") != std::string_view::npos;
     }
-    at = span.next;
-  }
-  return rows.Finish(refusal);
+  });
 }

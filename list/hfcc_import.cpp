@@ -141,18 +141,9 @@ bool ReadHfccCells(size_t start, ListEncoding encoding, const ModeEntry* modes,
   const bool utf8 = encoding != ListEncoding::kLatin1;
   // The comment lines above the first entry are the header; later ones count as skipped.
   bool header = true;
-  // Texts made up for the entries go after the file's bytes in the same block.
-  const size_t fileEnd = rows.size();
-  for (size_t at = start; at < fileEnd;) {
-    const LineSpan line = NextLine(rows.data(), fileEnd, at);
-    if (line.length() > size_t(kMaxListLineBytes)) {
-      *refusal = texts::kFileLineTooLongText;
-      return false;
-    }
-    const bool comment = line.length() > 0 && rows.data()[line.at] == ';';
+  return rows.ReadLines(start, refusal, [&](const LineSpan& line, std::string_view content) {
+    const bool comment = StartsWith(content, ";");
     if (!comment) header = false;
     if (!header && (comment || !AddEntry(rows, line, utf8, modes))) rows.Skip();
-    at = line.next;
-  }
-  return rows.Finish(refusal);
+  });
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/texts.h"
 #include "list/list_file.h"
 #include "list/schedule_import.h"
 
@@ -84,6 +85,24 @@ class ScheduleRows {
   void SetField(int column, ByteRange range);
   void SetText(int column, std::string_view text);
   void Skip() { ++schedule_->skipped; }
+
+  // Hands take each line of the file from start on, in order, then finishes; false with a
+  // refusal's text when a line is longer than a list's line may be, or as Finish.
+  template <typename Take>
+  bool ReadLines(size_t start, const char** refusal, Take take) {
+    // Texts made up for the entries go after the file's bytes in the same block.
+    const size_t fileEnd = size();
+    for (size_t at = start; at < fileEnd;) {
+      const LineSpan line = NextLine(data(), fileEnd, at);
+      if (line.length() > size_t(kMaxListLineBytes)) {
+        *refusal = texts::kFileLineTooLongText;
+        return false;
+      }
+      take(line, std::string_view(data() + line.at, line.length()));
+      at = line.next;
+    }
+    return Finish(refusal);
+  }
 
   // False with a refusal's text when nothing was found or the block is too large to address.
   bool Finish(const char** refusal);
