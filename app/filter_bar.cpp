@@ -164,6 +164,9 @@ QString FilterBar::CountText() const {
 }
 
 bool FilterBar::eventFilter(QObject* watched, QEvent* event) {
+  // Going to the filter leaves a cell being typed into: its text goes into the cell first,
+  // and the lines in view can change at once.
+  if (event->type() == QEvent::FocusIn) grid_.CommitEdit();
   if (event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     Clear();

@@ -60,6 +60,16 @@ TEST_F(FilterBarTest, TypingTogglesAndEscapeThroughTheBar) {
   EXPECT_FALSE(grid().Filtered());
   EXPECT_EQ(QApplication::focusWidget(), &grid());
 
+  // A cell being typed into when the user goes to the filter keeps what was typed.
+  Select(3, kColStation, 3, kColStation);
+  Press(Qt::Key_X);
+  ASSERT_EQ(grid().OpenEditorRow(), 3);
+  QTest::mouseClick(bar().textEdit(), Qt::LeftButton);
+  EXPECT_EQ(grid().TextMatrix(3, kColStation), "xCuba");
+  QTest::keyClicks(bar().textEdit(), "xcu");
+  EXPECT_EQ(ShownStations(), (QStringList{"xCuba"}));
+  Press(Qt::Key_Escape);
+
   SetUtc(10, 30);
   bar().onAirBox()->click();
   EXPECT_EQ(ShownStations(), (QStringList{"Zulu"}));
