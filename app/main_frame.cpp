@@ -240,6 +240,8 @@ void CMainFrame::UpdateCommandStates() {
   Enable(ID_EDIT_FIND, !scanOrSchedule);
   Enable(ID_FIND_NEXT, !scanOrSchedule);
   Enable(ID_JUSTIFY_COLUMNS, true);
+  Enable(ID_SHARE_RADIO, !scanOrSchedule);
+  Check(ID_SHARE_RADIO, view_->share().isOn());
   Enable(ID_APP_ABOUT, !scanOrSchedule);
   for (int id : {ID_TOOLBAR_BIG, ID_TOOLBAR_LABELS, ID_README, ID_LEGGIMI}) Enable(id, true);
   Check(ID_TOOLBAR_BIG, barBig_);
@@ -254,6 +256,8 @@ void CMainFrame::BuildStatusBar() {
   messagePane_ = AddPane(bar, texts::kIdlePrompt, true);
   connectionPane_ = AddPane(bar, QString(54, ' '), false);
   linkPane_ = AddPane(bar, QString(42, ' '), false);
+  sharePane_ = AddPane(bar, QString(), false);
+  sharePane_->hide();
   clockPane_ = AddPane(bar, texts::kClockPlaceholder, false);
   new LockPanes(bar, LockPanes::DesktopReader());
 }
@@ -273,6 +277,15 @@ void CMainFrame::SetPaneText(StatusPane pane, const QString& text) {
 }
 
 void CMainFrame::SetClockText(const QString& text) { clockPane_->setText(text); }
+
+void CMainFrame::SetShareText(const QString& text) {
+  sharePane_->setText(text);
+  sharePane_->setVisible(!text.isEmpty());
+}
+
+QString CMainFrame::ShareText() const {
+  return sharePane_->isVisible() ? sharePane_->text() : QString();
+}
 
 QString CMainFrame::ClockText() const { return clockPane_->text(); }
 
