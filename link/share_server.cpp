@@ -130,8 +130,9 @@ void ShareServer::Run() {
     for (auto& [id, client] : clients_) {
       // A client whose command is with the radio is not read: its next lines wait in the
       // socket, and a client that sends on and on meets the socket's own limit.
-      const short events = static_cast<short>((client.waiting || client.closing ? 0 : POLLIN) |
-                                              (client.out.empty() ? 0 : POLLOUT));
+      const bool reading = !client.waiting && !client.closing && !client.ended;
+      const short events =
+          static_cast<short>((reading ? POLLIN : 0) | (client.out.empty() ? 0 : POLLOUT));
       fds.push_back({client.fd, events, 0});
       ids.push_back(id);
     }
@@ -196,7 +197,10 @@ bool ShareServer::ReadFrom(uint64_t id, Client& client) {
   char buffer[kReadChunk];
   for (;;) {
     const ssize_t n = ::recv(client.fd, buffer, sizeof buffer, 0);
-    if (n == 0) return false;
+    if (n == 0) {
+      client.ended = true;
+      break;
+    }
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) break;
@@ -232,6 +236,8 @@ void ShareServer::Serve(uint64_t id, Client& client) {
     client.out += FormatShareAnswer(request, {.hz = maxHz_});
     if (request.verb == ShareVerb::kQuit) client.closing = true;
   }
+  // A half line at the end is no command.
+  if (client.ended && !client.waiting) client.closing = true;
 }
 
 bool ShareServer::WriteTo(Client& client) {

@@ -72,6 +72,8 @@ class ShareServer {
     std::string out;
     bool waiting = false;  // a job of it is with the radio
     bool closing = false;  // closed once out is written
+    // The client sent its last bytes; what they ask is still done and answered.
+    bool ended = false;
     std::chrono::steady_clock::time_point active;
   };
 
