@@ -93,6 +93,8 @@ void ShareRadio::Answer(const ShareJob& job, ShareError error) {
 
 void ShareRadio::Run(const ShareJob& job) {
   if (!isOn()) return;
+  // Nothing else may start inside the waits below, another client's command included.
+  IdleQueue::BusyScope busy(link_.idle());
   if (!link_.linkConnected) {
     Answer(job, ShareError::kIo);
     return;
@@ -121,13 +123,10 @@ void ShareRadio::Read(const ShareJob& job) {
     // The status read brings frequency and mode in one answer.
     result = link_.ReadStatus();
   } else if (job.request.verb == ShareVerb::kGetMode) {
+    // The user's mode read does not wait for the answer; a client's does.
+    link_.ExpectReply();
     result = link_.ReadMode();
-    // A radio that does not answer the mode read itself answers it before the frequency read
-    // that follows.
-    if (result == TransactionResult::kSentUnconfirmed) {
-      link_.ExpectReply();
-      result = link_.ReadFrequency();
-    }
+    if (result == TransactionResult::kSentUnconfirmed) result = link_.WaitForReply();
   } else {
     link_.ExpectReply();
     result = link_.ReadFrequency();
