@@ -54,3 +54,4 @@ void RunListBenchmarks(const BenchOptions& options);
 void RunMatchBenchmarks(const BenchOptions& options);
 void RunProcessBenchmarks(const BenchOptions& options);
 void RunTuningBenchmarks(const BenchOptions& options);
+void RunShareBenchmarks(const BenchOptions& options);
