@@ -95,10 +95,7 @@ void ShareRadio::Run(const ShareJob& job) {
   if (!isOn()) return;
   // Nothing else may start inside the waits below, another client's command included.
   IdleQueue::BusyScope busy(link_.idle());
-  if (!link_.linkConnected) {
-    Answer(job, ShareError::kIo);
-    return;
-  }
+  // Without a radio the transactions send nothing, and the client is told so.
   switch (job.request.verb) {
     case ShareVerb::kSetFreq:
       SetFrequency(job);

@@ -90,6 +90,13 @@ TEST_F(ShareRadioTest, AHandTunedRadiosReportAnswersReadsWithoutAskingItAgain) {
   EXPECT_EQ(CommandsAtTheRadio(), std::vector<uint8_t>{kCivCmdReadMode});
 }
 
+TEST_F(ShareRadioTest, TheUsersOwnTuningIsNotAnsweredFromTheReportBeforeIt) {
+  ASSERT_TRUE(radio_->Command("freq 5960000"));
+  ASSERT_TRUE(Arrives([&] { return host_.frequencies.back() == 5960000; }));
+  ASSERT_EQ(link_.WriteFrequency(6010000), TransactionResult::kSentUnconfirmed);
+  EXPECT_EQ(Rigctl("f"), "6010000");
+}
+
 TEST_F(ShareRadioTest, ASilentRadioGivesTheClientATimeoutAndTheLinkStaysUp) {
   now_ += 1s;
   ASSERT_TRUE(radio_->Command("silent on"));
@@ -123,7 +130,8 @@ TEST_F(ShareRadioTest, RandomBytesFromEightClientsReachTheRadioOnlyAsValidComman
   std::uniform_int_distribution<int> byte(0, 255);
   for (int i = 0; i < 8; ++i) {
     clients.push_back(std::make_unique<LoopbackClient>(static_cast<uint16_t>(share_.port())));
-    std::string noise;
+    // Random bytes, and lines that look like a tuning but are none.
+    std::string noise = "\nF 7e6\nF -1\nF 0x10\nF 99999999999999\nM XYZ 0\nF 1 2\nF\n";
     for (int n = 0; n < 2000; ++n) {
       const int b = byte(random);
       noise += static_cast<char>(b < 24 ? '\n' : b);
@@ -154,6 +162,8 @@ TEST_F(ShareRadioTest, RandomBytesFromEightClientsReachTheRadioOnlyAsValidComman
     ASSERT_EQ(got.at(at + 5 + data), 0xFD);
     at += 6 + data;
   }
+  const std::vector<uint8_t> commands = CommandsAtTheRadio();
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), kCivCmdReportFrequency), 1);
   ASSERT_GE(got.size(), last.size());
   EXPECT_EQ(Bytes(got.end() - static_cast<long>(last.size()), got.end()), last);
 }
