@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/share_radio.h"
 
+#include <QPointer>
+
 #include "common/command_ids.h"
 #include "link/link_control.h"
 #include "link/receiver_models.h"
@@ -35,7 +37,13 @@ ShareRadio::ShareRadio(LinkControl& link, ShareLimits limits, QObject* parent)
             // From the server's thread to this one; the link may be busy, so the job waits
             // for it to be idle.
             QMetaObject::invokeMethod(
-                this, [this, job] { link_.idle().RunWhenIdle(0, [this, job] { Run(job); }); },
+                this,
+                [this, job] {
+                  // Held work may outlive this object, which goes before the link.
+                  link_.idle().RunWhenIdle(0, [self = QPointer<ShareRadio>(this), job] {
+                    if (self != nullptr) self->Run(job);
+                  });
+                },
                 Qt::QueuedConnection);
           },
           limits) {
