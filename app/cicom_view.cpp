@@ -26,7 +26,8 @@ CIcomView::CIcomView(CMainFrame& frame)
       list_(*this, *this, this),
       link_(*this, this),
       tuning_(list_, link_, *this),
-      editor_(list_, *this, this) {
+      editor_(list_, *this, this),
+      share_(link_) {
   editor_.findRequested = [this](const std::function<void()>& search) {
     frame_.RunCommand(ID_FIND_NEXT, search);
   };
@@ -50,6 +51,36 @@ CIcomView::CIcomView(CMainFrame& frame)
   listWatcher_ = std::make_unique<ListWatcher>(*this);
   connect(&doc(), &CIcomDoc::fileSynced, listWatcher_.get(), [this] { listWatcher_->Rebind(); });
   FollowLink();
+  FollowShare();
+}
+
+void CIcomView::FollowShare() {
+  connect(&share_, &ShareRadio::frequencyTuned, this, [this](uint64_t hz) {
+    if (CEditFreq* dialog = ShownFrequencyDialog()) dialog->ShowFrequency(hz);
+  });
+  connect(&share_, &ShareRadio::frequencyTuned, &tuning_, &TuningControl::MatchFrequency);
+  connect(&share_, &ShareRadio::modeTuned, this, [this](int code) {
+    if (CEditFreq* dialog = ShownFrequencyDialog()) dialog->ShowMode(code);
+  });
+  connect(&share_, &ShareRadio::clientsChanged, this, [this](int count) {
+    if (share_.isOn()) frame_.SetShareText(QString(texts::kSharedPane).arg(count));
+  });
+}
+
+void CIcomView::ToggleShareRadio() {
+  if (share_.isOn()) {
+    share_.Stop();
+    frame_.SetShareText(QString());
+    return;
+  }
+  const StoredSettings settings = LoadSettings();
+  QString error;
+  if (!share_.Start(QString::fromStdString(settings.shareAddress), settings.sharePort, &error)) {
+    ShowMessageBox(texts::kAppTitle, QString(texts::kShareFailed).arg(error),
+                   BoxIcon::kExclamation);
+    return;
+  }
+  frame_.SetShareText(QString(texts::kSharedPane).arg(share_.clients()));
 }
 
 void CIcomView::FollowLink() {

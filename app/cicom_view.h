@@ -9,6 +9,7 @@
 
 #include "link/link_control.h"
 #include "link/link_host.h"
+#include "link/share_radio.h"
 #include "list/grid_owner.h"
 #include "list/line_editor.h"
 #include "list/list_control.h"
@@ -35,6 +36,7 @@ class CIcomView : public QWidget,
   CIcomDoc& doc() { return list_.doc(); }
   LinkControl& link() { return link_; }
   TuningControl& tuning() { return tuning_; }
+  ShareRadio& share() { return share_; }
   LineEditor& editor() { return editor_; }
   FilterBar& filterBar() { return *filterBar_; }
   // Follows the open list's file as other programs change it.
@@ -48,6 +50,8 @@ class CIcomView : public QWidget,
   void RunSetup();
   // The Operating Frequency command: opens the dialog, or closes it when it is open.
   void ToggleFrequencyDialog();
+  // The Share Radio command: starts or stops the server on the stored address and port.
+  void ToggleShareRadio();
   CEditFreq* frequencyDialog() const { return freqDlg_; }
   // How modal dialogs run; tests answer them instead of a person.
   std::function<int(QDialog&)> execDialog = [](QDialog& dialog) { return dialog.exec(); };
@@ -88,6 +92,8 @@ class CIcomView : public QWidget,
  private:
   // What the link reports, to the dialog, the list, the modes and the commands.
   void FollowLink();
+  // What clients of the shared radio did, to the dialog, the list and the status bar.
+  void FollowShare();
   // The Operating Frequency dialog while it is on screen, else nullptr.
   CEditFreq* ShownFrequencyDialog() const;
   void OnConnectionChanged();
@@ -101,6 +107,8 @@ class CIcomView : public QWidget,
   TuningControl tuning_;
   LineEditor editor_;
   FilterBar* filterBar_ = nullptr;
+  // After the link and the tuning, which it uses, so that it goes before them.
+  ShareRadio share_;
   QPointer<CEditFreq> freqDlg_;
   bool clockStarted_ = false;
   bool statesDue_ = false;

@@ -239,6 +239,14 @@ const std::vector<Command> kCommands = {
      .label = "Auto",
      .checkable = true,
      .run = [](CMainFrame& f) { Tuning(f).ToggleAutoMode(); }},
+    {.id = ID_SHARE_RADIO,
+     .text = "Share &Radio",
+     .prompt = "Share the radio with other programs (rigctl on the network)",
+     .tooltip = "Share Radio",
+     .icon = "quilvar-share-radio",
+     .label = "Share",
+     .checkable = true,
+     .run = [](CMainFrame& f) { f.view().ToggleShareRadio(); }},
     {.id = ID_TIMING,
      .text = "&Timing",
      .prompt = "Timing",
@@ -333,8 +341,8 @@ const std::vector<MenuLayout> kMenuBar = {
                ID_SORT_LINES,  ID_MOVE_LINES_UP, ID_MOVE_LINES_DOWN,  ID_JUSTIFY_COLUMNS}},
     {"&Comm",
      {ID_SETUP, ID_CONNECT, kSeparator, ID_OPERATING_FREQUENCY, ID_SET_FREQUENCY, ID_AUTO_MODE,
-      kSeparator, ID_TIMING, ID_PREVIOUS, ID_NEXT, kSeparator, ID_SCHEDULE_MODE, ID_SCAN_MODE,
-      kSeparator, ID_POWER_ON, ID_POWER_OFF}},
+      ID_SHARE_RADIO, kSeparator, ID_TIMING, ID_PREVIOUS, ID_NEXT, kSeparator, ID_SCHEDULE_MODE,
+      ID_SCAN_MODE, kSeparator, ID_POWER_ON, ID_POWER_OFF}},
     {"&View", {ID_TOOLBAR_BIG, ID_TOOLBAR_LABELS}},
     {"&Help", {ID_README, ID_LEGGIMI, kSeparator, ID_APP_ABOUT}},
 };
@@ -349,8 +357,8 @@ std::vector<int> ToolBarItems(bool withJustify) {
   if (withJustify) items.push_back(ID_JUSTIFY_COLUMNS);
   items.insert(items.end(),
                {kSeparator, ID_SETUP, ID_CONNECT, kSeparator, ID_OPERATING_FREQUENCY,
-                ID_SET_FREQUENCY, ID_AUTO_MODE, kSeparator, ID_TIMING, ID_PREVIOUS, ID_NEXT,
-                kSeparator, ID_SCHEDULE_MODE, ID_SCAN_MODE, kSeparator, ID_APP_ABOUT});
+                ID_SET_FREQUENCY, ID_AUTO_MODE, ID_SHARE_RADIO, kSeparator, ID_TIMING, ID_PREVIOUS,
+                ID_NEXT, kSeparator, ID_SCHEDULE_MODE, ID_SCAN_MODE, kSeparator, ID_APP_ABOUT});
   return items;
 }
 

@@ -246,6 +246,8 @@ void CMainFrame::UpdateCommandStates() {
   filterPane_->setText(count);
   filterPane_->setVisible(!count.isEmpty());
   Enable(ID_JUSTIFY_COLUMNS, true);
+  Enable(ID_SHARE_RADIO, !scanOrSchedule);
+  Check(ID_SHARE_RADIO, view_->share().isOn());
   Enable(ID_APP_ABOUT, !scanOrSchedule);
   for (int id : {ID_TOOLBAR_BIG, ID_TOOLBAR_LABELS, ID_README, ID_LEGGIMI}) Enable(id, true);
   Check(ID_TOOLBAR_BIG, barBig_);
@@ -262,6 +264,8 @@ void CMainFrame::BuildStatusBar() {
   filterPane_->hide();
   connectionPane_ = AddPane(bar, QString(54, ' '), false);
   linkPane_ = AddPane(bar, QString(42, ' '), false);
+  sharePane_ = AddPane(bar, QString(), false);
+  sharePane_->hide();
   clockPane_ = AddPane(bar, texts::kClockPlaceholder, false);
   new LockPanes(bar, LockPanes::DesktopReader());
 }
@@ -281,6 +285,15 @@ void CMainFrame::SetPaneText(StatusPane pane, const QString& text) {
 }
 
 void CMainFrame::SetClockText(const QString& text) { clockPane_->setText(text); }
+
+void CMainFrame::SetShareText(const QString& text) {
+  sharePane_->setText(text);
+  sharePane_->setVisible(!text.isEmpty());
+}
+
+QString CMainFrame::ShareText() const {
+  return sharePane_->isVisible() ? sharePane_->text() : QString();
+}
 
 QString CMainFrame::ClockText() const { return clockPane_->text(); }
 

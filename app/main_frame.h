@@ -31,6 +31,9 @@ class CMainFrame : public QMainWindow {
 
   void SetPaneText(StatusPane pane, const QString& text);
   QString PaneText(StatusPane pane) const;
+  // The Share Radio pane; empty hides it.
+  void SetShareText(const QString& text);
+  QString ShareText() const;
   void SetClockText(const QString& text);
   QString ClockText() const;
 
@@ -107,6 +110,7 @@ class CMainFrame : public QMainWindow {
   QLabel* messagePane_;
   QLabel* connectionPane_;
   QLabel* linkPane_;
+  QLabel* sharePane_;
   QLabel* clockPane_;
   std::vector<QToolBar*> toolBars_;
   bool barBig_ = true;

@@ -20,6 +20,7 @@
 #include "link/net_address.h"
 #include "link/port_settings.h"
 #include "link/receiver_models.h"
+#include "link/share_server.h"
 #include "tuning/tuning_control.h"
 
 namespace {
@@ -127,6 +128,10 @@ void CRecDlg::BuildControls() {
   netHost_->setObjectName(QStringLiteral("netHost"));
   netHost_->setPlaceholderText(QString::fromLatin1(kDefaultNetHost));
   // Made in their order on screen, which is the order Tab follows.
+  shareAddress_ = new QLineEdit(this);
+  shareAddress_->setObjectName(QStringLiteral("shareAddress"));
+  sharePort_ = new QLineEdit(this);
+  sharePort_->setObjectName(QStringLiteral("sharePort"));
   scan_ = new QLineEdit(this);
   scan_->setObjectName(QStringLiteral("scanInterval"));
   utc_ = NamedCombo(new QComboBox(this), "utcFormat");
@@ -163,6 +168,9 @@ void CRecDlg::BuildControls() {
   form->addRow(texts::kSpeedLabel, speed_);
   form->addRow(texts::kHostLabel, netHost_);
   form->addRow(Separator(this));
+  form->addRow(texts::kShareAddressLabel, shareAddress_);
+  form->addRow(texts::kSharePortLabel, sharePort_);
+  form->addRow(Separator(this));
   form->addRow(texts::kScanLabel, scan_);
   form->addRow(texts::kUtcFormatLabel, utc_);
   form->addRow(texts::kOffsetLabel, offset_);
@@ -194,6 +202,8 @@ void CRecDlg::Initialise() {
   FillReceivers();
   ApplyProtocol();
   netHost_->setText(QString::fromStdString(settings_.link.netHost));
+  shareAddress_->setText(QString::fromStdString(settings_.shareAddress));
+  sharePort_->setText(QString::number(settings_.sharePort));
   scan_->setText(QString::number(std::max(settings_.scanSeconds, 1)));
   offset_->setText(QString::number(offsetColumn_));
   utc_->setCurrentIndex(settings_.utcFormat);
@@ -299,6 +309,33 @@ void CRecDlg::OnDeviceEdited(const QString& text) {
   if (IsComPort(port)) deviceEdits_[port] = text.trimmed();
 }
 
+bool CRecDlg::TakeShareSettings() {
+  const std::string address = shareAddress_->text().trimmed().toStdString();
+  bool isNumber = false;
+  const int port = sharePort_->text().trimmed().toInt(&isNumber);
+  QLineEdit* wrong = nullptr;
+  if (!IsNumericAddress(address)) {
+    ShowMessageBox(this, texts::kAppTitle, texts::kSettingsBadShareAddress, QMessageBox::Warning);
+    wrong = shareAddress_;
+  } else if (!isNumber || port < 1 || port > 65535) {
+    ShowMessageBox(this, texts::kAppTitle, texts::kSettingsBadSharePort, QMessageBox::Warning);
+    wrong = sharePort_;
+  } else if (!IsLoopbackAddress(address) && address != settings_.shareAddress &&
+             ShowMessageBox(this, texts::kAppTitle, texts::kShareAskOthers, QMessageBox::Question,
+                            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+    // Asked when the address is chosen, not each time sharing starts.
+    wrong = shareAddress_;
+  }
+  if (wrong != nullptr) {
+    wrong->setFocus();
+    wrong->selectAll();
+    return false;
+  }
+  settings_.shareAddress = address;
+  settings_.sharePort = port;
+  return true;
+}
+
 void CRecDlg::accept() {
   // Under another protocol the field is disabled: what it holds is neither checked nor
   // stored, so the host kept for the network radio stays as it was.
@@ -312,6 +349,7 @@ void CRecDlg::accept() {
     }
     settings_.link.netHost = host.toStdString();
   }
+  if (!TakeShareSettings()) return;
   settings_.link.modelIndex = ModelIndexByName(receiver_->currentText().toStdString());
   // An empty selection keeps what was stored rather than storing an address or port 0.
   if (address_->currentIndex() >= 0) settings_.link.address = address_->currentData().toInt();

@@ -45,6 +45,9 @@ class CRecDlg : public QDialog {
   void ShowDevice();
   void FillDeviceList();
   void OnDeviceEdited(const QString& text);
+  // False when the dialog stays open: a value that is none, or the user did not want the
+  // radio reachable from the network.
+  bool TakeShareSettings();
 
   StoredSettings settings_;
   // The host shown at opening: the one stored, or one of this run alone.
@@ -61,6 +64,8 @@ class CRecDlg : public QDialog {
   QComboBox* device_ = nullptr;
   QComboBox* speed_ = nullptr;
   QLineEdit* netHost_ = nullptr;
+  QLineEdit* shareAddress_ = nullptr;
+  QLineEdit* sharePort_ = nullptr;
   QLineEdit* scan_ = nullptr;
   QComboBox* utc_ = nullptr;
   QLineEdit* offset_ = nullptr;

@@ -21,6 +21,8 @@ constexpr const char* kComKey = "Com";
 constexpr const char* kBaudKey = "Baud";
 constexpr const char* kNetHostKey = "NetHost";
 constexpr const char* kScanKey = "Scan";
+constexpr const char* kShareAddressKey = "ShareAddress";
+constexpr const char* kSharePortKey = "SharePort";
 constexpr const char* kUtcKey = "utc";
 constexpr const char* kStepKey = "Step";
 constexpr const char* kLeftKey = "X";
@@ -70,6 +72,11 @@ StoredSettings LoadSettings() {
   settings.link.netHost =
       store->value(kNetHostKey, QString::fromLatin1(kDefaultNetHost)).toString().toStdString();
   settings.scanSeconds = store->value(kScanKey, kDefaultScanSeconds).toInt();
+  settings.shareAddress = store->value(kShareAddressKey, QString::fromLatin1(kDefaultShareAddress))
+                              .toString()
+                              .toStdString();
+  settings.sharePort = NumberOr(*store, kSharePortKey, kDefaultSharePort);
+  if (settings.sharePort < 1 || settings.sharePort > 65535) settings.sharePort = kDefaultSharePort;
   settings.utcFormat = store->value(kUtcKey, kDefaultUtcFormat).toInt();
   if (settings.utcFormat < 0 || settings.utcFormat > kLastUtcFormat) {
     settings.utcFormat = kDefaultUtcFormat;
@@ -86,6 +93,18 @@ void SaveSettings(const StoredSettings& settings) {
   store->setValue(kNetHostKey, QString::fromStdString(settings.link.netHost));
   store->setValue(kScanKey, settings.scanSeconds);
   store->setValue(kUtcKey, settings.utcFormat);
+  // Written only when they differ from the defaults, so a changed default reaches the users
+  // who never chose.
+  if (settings.shareAddress != kDefaultShareAddress) {
+    store->setValue(kShareAddressKey, QString::fromStdString(settings.shareAddress));
+  } else {
+    store->remove(kShareAddressKey);
+  }
+  if (settings.sharePort != kDefaultSharePort) {
+    store->setValue(kSharePortKey, settings.sharePort);
+  } else {
+    store->remove(kSharePortKey);
+  }
 }
 
 LinkSettings LoadLinkSettings() { return LoadSettings().link; }

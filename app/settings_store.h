@@ -20,12 +20,19 @@ constexpr const char* kStoreApplication = "Quilvar";
 constexpr int kDefaultScanSeconds = 2;
 // "HHMM", the first of the Add key's formats.
 constexpr int kDefaultUtcFormat = 0;
+// Loopback only, so that nothing outside this machine tunes the radio unless the user says so;
+// the port the field's radio-control daemon listens on, which clients propose.
+constexpr const char* kDefaultShareAddress = "127.0.0.1";
+constexpr int kDefaultSharePort = 4532;
 
 // The settings kept in the "Settings" group of the store, as the program holds them.
 struct StoredSettings {
   LinkSettings link;
   int scanSeconds = kDefaultScanSeconds;
   int utcFormat = kDefaultUtcFormat;  // 0 "HHMM", 1 "HHMM dd-mm-yy", 2 "HHMM mm-dd-yy", 3 "none"
+  // Where Share Radio listens: a numeric address and a TCP port.
+  std::string shareAddress = kDefaultShareAddress;
+  int sharePort = kDefaultSharePort;
 };
 
 // Absent values give the defaults, and so does a speed that is no number; an unknown model

@@ -33,9 +33,6 @@ struct BenchOptions {
   // Each opens the 2,000,000-line list in a process of its own, which takes a while.
   int bigListRepetitions = 3;
   double idleSeconds = 10;
-  // Empty: every group; else only the one named (list, import, process, tuning, match,
-  // filter, link).
-  std::string only;
 };
 
 // The hidden mode in which the benchmark runs as its own child: quilvar-bench
@@ -59,3 +56,4 @@ void RunListBenchmarks(const BenchOptions& options);
 void RunMatchBenchmarks(const BenchOptions& options);
 void RunProcessBenchmarks(const BenchOptions& options);
 void RunTuningBenchmarks(const BenchOptions& options);
+void RunShareBenchmarks(const BenchOptions& options);

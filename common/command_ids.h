@@ -61,3 +61,4 @@ constexpr int ID_PREVIOUS = 32811;
 constexpr int ID_POWER_ON = 32819;
 constexpr int ID_POWER_OFF = 32820;
 constexpr int ID_SET_OFFSET_COLUMN = 32866;
+constexpr int ID_SHARE_RADIO = 32868;

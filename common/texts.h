@@ -17,6 +17,9 @@ constexpr const char* kIdlePrompt = "Ready";
 constexpr const char* kClockPlaceholder = "00:00 UTC     ";
 constexpr const char* kClockPane = " %02d:%02d UTC";  // hour, minute
 constexpr const char* kLockPanes[] = {"CAP", "NUM", "SCRL"};
+// Share Radio: the status bar's count of clients, and why the server did not start.
+constexpr const char* kSharedPane = " Shared: %1 ";
+constexpr const char* kShareFailed = "Share Radio could not start: %1";
 constexpr const char* kDemoRunning = "Demo: a simulated %1 on %2 - use Comm > Connect";
 
 // The filter bar above the grid.
@@ -125,6 +128,14 @@ constexpr const char* kScanLabel = "Scan interval (sec)";
 constexpr const char* kUtcFormatLabel = "UTC format  [Add key]";
 constexpr const char* kOffsetLabel = "Frequency offset column";
 constexpr const char* kDetectedSuffix = "  (detected)";  // after a serial line found here
+constexpr const char* kShareAddressLabel = "Share Radio address";
+constexpr const char* kSharePortLabel = "Share Radio port";
+constexpr const char* kSettingsBadShareAddress =
+    "Share Radio address: enter a numeric address, such as 127.0.0.1 (this computer only), "
+    "0.0.0.0 (every network) or ::1.";
+constexpr const char* kSettingsBadSharePort = "Share Radio port: enter a number from 1 to 65535.";
+constexpr const char* kShareAskOthers =
+    "Other computers on the network will be able to tune this radio. Continue?";
 constexpr const char* kSettingsBadHost =
     "Host: enter a name or address with an optional port, such as localhost:4532, "
     "192.168.1.20:4532 or [::1]:4532.";

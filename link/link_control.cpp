@@ -165,11 +165,15 @@ TransactionResult LinkControl::Write(Send send, const char* ok, const char* fail
                                      const char* done) {
   if (!protocol_->AnswersEveryCommand()) {
     send();
+    emit written();
     SetStatusText(QString(), QString(done));
     std::this_thread::sleep_for(std::chrono::milliseconds(kCivWritePauseMs));
     return TransactionResult::kSentUnconfirmed;
   }
-  const bool acknowledged = Transact(send) == TransactionResult::kAnswered;
+  const bool acknowledged = Transact([this, &send] {
+                              send();
+                              emit written();
+                            }) == TransactionResult::kAnswered;
   SetStatusText(QString(), QString(acknowledged ? ok : failed));
   return acknowledged ? TransactionResult::kAcknowledged : TransactionResult::kFailed;
 }

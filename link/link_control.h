@@ -110,6 +110,8 @@ class LinkControl final : public QObject,
   void disconnected();
   // After every connect and disconnect, whether or not the radio was found.
   void connectionChanged();
+  // A frequency or mode went to the radio: what it reported before is no longer so.
+  void written();
 
  protected:
   bool event(QEvent* event) override;

@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "link/receiver_models.h"
+#include "link/share_codec.h"
 #include "sim/console_words.h"
 
 namespace {
@@ -16,13 +17,18 @@ constexpr const char* kNotImplemented = "RPRT -4\n";
 constexpr const char* kRejected = "RPRT -9\n";
 constexpr int kDefaultModeCode = 4;  // USB
 
-enum class Verb { kGetFreq, kSetFreq, kGetMode, kSetMode, kQuit, kUnknown };
+enum class Verb { kGetFreq, kSetFreq, kGetMode, kSetMode, kCheckVfo, kDumpState, kQuit, kUnknown };
 
 Verb VerbOf(const std::string& word) {
   if (word == "f" || word == "\\get_freq") return Verb::kGetFreq;
   if (word == "F" || word == "\\set_freq") return Verb::kSetFreq;
   if (word == "m" || word == "\\get_mode") return Verb::kGetMode;
   if (word == "M" || word == "\\set_mode") return Verb::kSetMode;
+  // What the daemon's own network client asks while it opens the radio.
+  if (word == "\\chk_vfo") return Verb::kCheckVfo;
+  if (word == "\\dump_state") return Verb::kDumpState;
+  // Asked before a mode change, which an error here would skip.
+  if (word == "\\get_lock_mode") return Verb::kCheckVfo;
   if (word == "q" || word == "Q") return Verb::kQuit;
   return Verb::kUnknown;
 }
@@ -162,6 +168,11 @@ bool SimRigctl::Command(const std::vector<std::string>& tokens, size_t* next, Ri
     answer = std::to_string(frequency_) + "\n";
   } else if (verb == Verb::kSetFreq) {
     answer = SetFrequency(tokens[*next]);
+  } else if (verb == Verb::kCheckVfo) {
+    // No VFO names in commands, and no lock on the mode.
+    answer = "0\n";
+  } else if (verb == Verb::kDumpState) {
+    answer = RigctlDumpState(kMaxHz);
   } else if (verb == Verb::kGetMode) {
     answer = std::string(ModeNameByCode(ModesNetwork, modeCode_)) + "\n" +
              std::to_string(passband_) + "\n";

@@ -55,6 +55,8 @@ const Button kButtons[] = {
     {ID_OPERATING_FREQUENCY, "Freq.", "Operating Frequency", "Operating Frequency"},
     {ID_SET_FREQUENCY, "Set", "Set Frequency", "Set Frequency"},
     {ID_AUTO_MODE, "Auto", "Auto", "Auto"},
+    {ID_SHARE_RADIO, "Share", "Share Radio",
+     "Share the radio with other programs (rigctl on the network)"},
     {kSep},
     {ID_TIMING, "Tim.", "Timing", "Timing"},
     {ID_PREVIOUS, "Prev", "Previous", "Previous"},
@@ -82,7 +84,10 @@ QStringList PaneTexts(CMainFrame& frame) {
   std::sort(panes.begin(), panes.end(),
             [](QLabel* a, QLabel* b) { return a->geometry().x() < b->geometry().x(); });
   QStringList texts;
-  for (QLabel* pane : panes) texts << pane->text();
+  // A pane that is hidden (Share Radio's, while off) is not part of the bar.
+  for (QLabel* pane : panes) {
+    if (!pane->isHidden()) texts << pane->text();
+  }
   return texts;
 }
 
@@ -459,7 +464,7 @@ TEST_F(MainWindowTest, WhileScanningOnlyScanAndConnectButtonsDoAnything) {
     EXPECT_EQ(dialogs, 0);
     EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('|').toStdString();
   }
-  EXPECT_EQ(clicked, 23);
+  EXPECT_EQ(clicked, 24);
 
   // The Scan button itself gets through and ends the mode.
   QTest::mouseClick(ButtonOf(bar, ID_SCAN_MODE), Qt::LeftButton);

@@ -168,4 +168,56 @@ TEST_F(RecDlgTest, StoreWithoutHostLoadsAsBefore) {
   EXPECT_EQ(loaded.link.netHost, "localhost:4532");
 }
 
+TEST_F(RecDlgTest, ShareRadioOffTheLoopbackIsAskedOnceAndBadValuesKeepTheDialogOpen) {
+  const struct {
+    const char* address;
+    const char* port;
+    // The box's first words; none for a value taken without a word.
+    const char* box;
+    QMessageBox::StandardButton answer;
+    bool accepted;
+  } cases[] = {
+      {"localhost", "4532", "Share Radio address:", QMessageBox::Ok, false},
+      {"127.0.0.1", "0", "Share Radio port:", QMessageBox::Ok, false},
+      {"127.0.0.1", "65536", "Share Radio port:", QMessageBox::Ok, false},
+      {"::1", "4533", nullptr, QMessageBox::Ok, true},
+      {"0.0.0.0", "4532", "Other computers", QMessageBox::No, false},
+      {"0.0.0.0", "4532", "Other computers", QMessageBox::Yes, true},
+      // Chosen once, it is not asked again.
+      {"0.0.0.0", "4534", nullptr, QMessageBox::Ok, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.address) + " " + c.port);
+    const StoredSettings before = LoadSettings();
+    Open();
+    ShownBoxes shown(dlg_.get());
+    shown.answer = c.answer;
+    Type(Edit("shareAddress"), c.address);
+    Type(Edit("sharePort"), c.port);
+    Press("ok");
+    ASSERT_EQ(shown.boxes.size(), c.box == nullptr ? 0u : 1u);
+    if (c.box != nullptr) {
+      EXPECT_TRUE(shown.boxes[0].text.startsWith(c.box));
+    }
+    EXPECT_EQ(dlg_->result() == QDialog::Accepted, c.accepted);
+    const StoredSettings after = LoadSettings();
+    EXPECT_EQ(after.shareAddress, c.accepted ? c.address : before.shareAddress);
+    EXPECT_EQ(after.sharePort, c.accepted ? std::stoi(c.port) : before.sharePort);
+    if (!c.accepted) {
+      EXPECT_TRUE(dlg_->isVisible());
+    }
+    dlg_.reset();
+  }
+}
+
+TEST_F(RecDlgTest, ShareRadioDefaultsAreNotWrittenToTheStore) {
+  EXPECT_EQ(LoadSettings().shareAddress, "127.0.0.1");
+  EXPECT_EQ(LoadSettings().sharePort, 4532);
+  Seed("Settings/SharePort", "many");
+  EXPECT_EQ(LoadSettings().sharePort, 4532);
+  SaveSettings(LoadSettings());
+  EXPECT_FALSE(Stored("Settings/SharePort").isValid());
+  EXPECT_FALSE(Stored("Settings/ShareAddress").isValid());
+}
+
 }  // namespace

@@ -14,9 +14,10 @@ TEST_F(RecDlgTest, LabelsTopToBottom) {
       labels << qobject_cast<QLabel*>(label->widget())->text();
     }
   }
-  EXPECT_EQ(labels, QStringList({"Protocol", "Receiver", "Receiver Address", "COM Port", "Device",
-                                 "Speed", "Host", "Scan interval (sec)", "UTC format  [Add key]",
-                                 "Frequency offset column"}));
+  EXPECT_EQ(labels,
+            QStringList({"Protocol", "Receiver", "Receiver Address", "COM Port", "Device", "Speed",
+                         "Host", "Share Radio address", "Share Radio port", "Scan interval (sec)",
+                         "UTC format  [Add key]", "Frequency offset column"}));
 }
 
 TEST_F(RecDlgTest, FreshStoreShowsTheDefaults) {

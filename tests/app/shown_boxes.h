@@ -6,8 +6,8 @@
 
 #include "app/message_box.h"
 
-// Keeps every box the program would show, answering OK, and whether a given window was still
-// open at that moment.
+// Keeps every box the program would show, answering OK (or what answer says), and whether a given
+// window was still open at that moment.
 class ShownBoxes {
  public:
   struct Box {
@@ -20,11 +20,12 @@ class ShownBoxes {
         SetMessageBoxFunction([this, window](QWidget*, const QString& title, const QString& text,
                                              QMessageBox::Icon icon, QMessageBox::StandardButtons) {
           boxes.push_back({title, text, icon, window != nullptr && window->isVisible()});
-          return QMessageBox::Ok;
+          return answer;
         });
   }
   ~ShownBoxes() { SetMessageBoxFunction(previous_); }
   std::vector<Box> boxes;
+  QMessageBox::StandardButton answer = QMessageBox::Ok;
 
  private:
   MessageBoxFunction previous_;

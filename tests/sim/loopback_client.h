@@ -34,6 +34,8 @@ class LoopbackClient {
   LoopbackClient& operator=(const LoopbackClient&) = delete;
 
   bool connected() const { return fd_ >= 0; }
+  // No more from this side; answers still come.
+  void ShutdownWrite() { shutdown(fd_, SHUT_WR); }
 
   bool Send(const std::string& text) {
     return send(fd_, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
