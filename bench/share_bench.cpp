@@ -24,6 +24,7 @@
 #include "link/link_control.h"
 #include "link/receiver_models.h"
 #include "link/share_radio.h"
+#include "sim/free_port.h"
 #include "sim/pty_radio.h"
 
 extern char** environ;
@@ -164,27 +165,12 @@ double ShareGetFrequencyMicroseconds() {
   return Median(samples);
 }
 
-int FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  int port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  ::close(fd);
-  return port;
-}
-
 // The library's daemon driving the same simulated radio itself, its cache off, so that it
 // too asks the radio at every read.
 double RigctldGetFrequencyMicroseconds() {
   PtyRadio radio(R75());
   if (!radio.Start()) return -1;
-  const int port = FreePort();
+  const int port = FreeLoopbackPort();
   std::vector<std::string> args = {"rigctld", "-m", kHamlibIcR75, "-r", radio.slavePath(),   "-s",
                                    "9600",    "-T", "127.0.0.1",  "-t", std::to_string(port)};
   std::vector<char*> argv;

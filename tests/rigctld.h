@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/free_port.h"
 #include "tests/test_support.h"
 
 extern char** environ;
@@ -23,7 +24,7 @@ extern char** environ;
 // and started again on the same port, it stands for a server that goes away and comes back.
 class Rigctld {
  public:
-  Rigctld() : port_(FreePort()) {}
+  Rigctld() : port_(FreeLoopbackPort()) {}
   ~Rigctld() { Kill(); }
   Rigctld(const Rigctld&) = delete;
   Rigctld& operator=(const Rigctld&) = delete;
@@ -67,21 +68,6 @@ class Rigctld {
   }
 
  private:
-  static int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-      port = ntohs(address.sin_port);
-    }
-    ::close(fd);
-    return port;
-  }
-
   // Listening, read off the kernel's socket table: a test connection would be no help, as
   // the daemon may mix up a connection closed at once with the one that follows it.
   bool Reachable() const {

@@ -5,33 +5,18 @@
 
 #include <QTest>
 
+#include "sim/free_port.h"
 #include "tests/app/radio_window.h"
 #include "tests/sim/loopback_client.h"
 
 namespace {
-
-// A loopback port nobody listens on, for the server to take.
-int FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  int port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  ::close(fd);
-  return port;
-}
 
 class ShareRadioCommandTest : public RadioWindowTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(RadioWindowTest::SetUp());
     StoredSettings settings = LoadSettings();
-    settings.sharePort = FreePort();
+    settings.sharePort = FreeLoopbackPort();
     SaveSettings(settings);
     ASSERT_NO_FATAL_FAILURE(OpenWindow("IC-R75"));
   }
