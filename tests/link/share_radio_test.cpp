@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+#include <algorithm>
 #include <atomic>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -22,7 +25,7 @@ class ShareRadioTest : public LinkControlTest {
  protected:
   void SetUp() override {
     LinkControlTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(StartRadio(Radio("IC-R75", 7000000)));
+    ASSERT_NO_FATAL_FAILURE(StartRadio(Radio(Model(), 7000000)));
     ASSERT_NO_FATAL_FAILURE(Connect());
     share_.clock = [this] { return std::chrono::steady_clock::time_point(now_); };
     QString error;
@@ -64,9 +67,25 @@ class ShareRadioTest : public LinkControlTest {
     return commands;
   }
 
+  virtual const char* Model() const { return "IC-R75"; }
+
   std::chrono::steady_clock::duration now_ = std::chrono::hours(1);
   ShareRadio share_{link_};
 };
+
+// The same server in front of a simulated FT-817, whose CAT tells frequency and mode only
+// in its status answer.
+class ShareCatRadioTest : public ShareRadioTest {
+ protected:
+  const char* Model() const override { return "FT-817"; }
+};
+
+TEST_F(ShareCatRadioTest, TheLibrarysClientTunesACatRadioAndReadsItBack) {
+  EXPECT_EQ(Rigctl("F 14070000 M USB 2400"), "");
+  EXPECT_EQ(radio_->frequency(), 14070000u);
+  now_ += 1s;
+  EXPECT_EQ(Rigctl("f m"), "14070000\nUSB\n2400");
+}
 
 TEST_F(ShareRadioTest, TheLibrarysClientTunesTheRadioAndReadsItBack) {
   EXPECT_EQ(Rigctl("F 9420000 M AM 6000"), "");
@@ -118,6 +137,61 @@ TEST_F(ShareRadioTest, ADisconnectedRadioIsAnErrorNotAWait) {
     return answers.size() >= 16;
   }));
   EXPECT_EQ(answers, "RPRT -6\nRPRT -6\n");
+}
+
+// What has come from a client so far, the event loop turning, until it holds lines lines.
+std::string AnswerLines(LoopbackClient& client, size_t lines, std::string& answers) {
+  for (const std::string& chunk : client.ReadChunks(1, 10ms)) answers += chunk;
+  return size_t(std::count(answers.begin(), answers.end(), '\n')) >= lines ? answers : "";
+}
+
+TEST_F(ShareRadioTest, EscEndsAClientsWaitForASilentRadio) {
+  now_ += 1s;
+  ASSERT_TRUE(radio_->Command("silent on"));
+  LoopbackClient client(static_cast<uint16_t>(share_.port()));
+  ASSERT_TRUE(client.Send("f\n"));
+  std::thread escape = PressEscapeAfter(150ms);
+  const auto start = std::chrono::steady_clock::now();
+  std::string answers;
+  EXPECT_TRUE(Arrives([&] { return !AnswerLines(client, 1, answers).empty(); }));
+  escape.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 900ms);
+  EXPECT_EQ(answers, "RPRT -5\n");
+  EXPECT_EQ(host_.dialogs, std::vector<std::string>{"Interrupted by user."});
+  EXPECT_TRUE(link_.linkConnected);
+}
+
+// A client's reads one after the other at a silent radio hold the user's input for one
+// transaction at a time: a key typed during the first arrives when the first ends.
+TEST_F(ShareRadioTest, AClientsBurstHoldsTheUsersInputForOneTransactionAtATime) {
+  using Clock = std::chrono::steady_clock;
+  class KeyTime : public QObject {
+   public:
+    bool event(QEvent* e) override {
+      if (e->type() != QEvent::KeyPress) return QObject::event(e);
+      at = Clock::now();
+      return true;
+    }
+    std::optional<Clock::time_point> at;
+  } key;
+  now_ += 1s;
+  ASSERT_TRUE(radio_->Command("silent on"));
+  LoopbackClient client(static_cast<uint16_t>(share_.port()));
+  ASSERT_TRUE(client.Send("f\nf\nf\n"));
+  Clock::time_point typed;
+  std::thread typing([&key, &typed] {
+    std::this_thread::sleep_for(200ms);
+    typed = Clock::now();
+    QCoreApplication::postEvent(&key,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+  });
+  std::string answers;
+  EXPECT_TRUE(Arrives([&] { return !AnswerLines(client, 3, answers).empty(); }, 10s));
+  typing.join();
+  EXPECT_EQ(answers, "RPRT -5\nRPRT -5\nRPRT -5\n");
+  ASSERT_TRUE(key.at.has_value());
+  // The first read's wait is at most 1 s; the other two come after the key.
+  EXPECT_LT(*key.at - typed, 1300ms);
 }
 
 // Eight clients at once send bytes at random, newlines among them: what reaches the radio
