@@ -12,6 +12,8 @@
 
 #include "common/command_ids.h"
 #include "link/civ_codec.h"
+#include "link/receiver_models.h"
+#include "sim/net_radio.h"
 #include "tests/link/link_fixture.h"
 #include "tests/sim/loopback_client.h"
 
@@ -25,7 +27,7 @@ class ShareRadioTest : public LinkControlTest {
  protected:
   void SetUp() override {
     LinkControlTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(StartRadio(Radio(Model(), 7000000)));
+    ASSERT_NO_FATAL_FAILURE(StartBackend());
     ASSERT_NO_FATAL_FAILURE(Connect());
     share_.clock = [this] { return std::chrono::steady_clock::time_point(now_); };
     QString error;
@@ -68,6 +70,7 @@ class ShareRadioTest : public LinkControlTest {
   }
 
   virtual const char* Model() const { return "IC-R75"; }
+  virtual void StartBackend() { ASSERT_NO_FATAL_FAILURE(StartRadio(Radio(Model(), 7000000))); }
 
   std::chrono::steady_clock::duration now_ = std::chrono::hours(1);
   ShareRadio share_{link_};
@@ -79,6 +82,26 @@ class ShareCatRadioTest : public ShareRadioTest {
  protected:
   const char* Model() const override { return "FT-817"; }
 };
+
+// And in front of a network radio: a server of the same protocol behind the link.
+class ShareNetRadioTest : public ShareRadioTest {
+ protected:
+  void StartBackend() override {
+    ASSERT_TRUE(server_.Start()) << server_.error();
+    LinkSettings settings;
+    settings.modelIndex = ModelIndexByName("rigctl");
+    settings.netHost = "127.0.0.1:" + std::to_string(server_.port());
+    link_.SetSettings(settings);
+  }
+  NetRadio server_;
+};
+
+TEST_F(ShareNetRadioTest, TheLibrarysClientTunesANetworkRadioAndReadsItBack) {
+  EXPECT_EQ(Rigctl("F 9420000"), "");
+  EXPECT_TRUE(WaitUntil([&] { return server_.received().find("F 9420000") != std::string::npos; }));
+  now_ += 1s;
+  EXPECT_EQ(Rigctl("f"), "9420000");
+}
 
 TEST_F(ShareCatRadioTest, TheLibrarysClientTunesACatRadioAndReadsItBack) {
   EXPECT_EQ(Rigctl("F 14070000 M USB 2400"), "");
